@@ -1,0 +1,76 @@
+#include "Paths.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace platform {
+namespace {
+std::string& rootStorage() {
+    static std::string root;
+    return root;
+}
+std::string& dataStorage() {
+    static std::string data;
+    return data;
+}
+}  // namespace
+
+std::string executableDir() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return fs::current_path(ec).string();
+    return exe.parent_path().string();
+}
+
+void setResourceRoot(const std::string& dir) {
+    std::error_code ec;
+    fs::path p = fs::absolute(dir, ec);
+    rootStorage() = (ec ? fs::path(dir) : p).lexically_normal().string();
+    while (rootStorage().size() > 1 && rootStorage().back() == '/') rootStorage().pop_back();
+}
+
+const std::string& resourceRoot() {
+    if (rootStorage().empty()) setResourceRoot(executableDir() + "/resources");
+    return rootStorage();
+}
+
+std::optional<std::string> resourcePath(const std::string& name) {
+    if (name.empty() || name.find('\0') != std::string::npos) return std::nullopt;
+    fs::path root(resourceRoot());
+    fs::path p(name);
+    fs::path full = (p.is_absolute() ? p : root / p).lexically_normal();
+    // The normalised path must stay inside the root: compare component by component.
+    auto r = root.begin();
+    auto f = full.begin();
+    for (; r != root.end(); ++r, ++f) {
+        if (f == full.end() || *r != *f) return std::nullopt;
+    }
+    if (f == full.end()) return std::nullopt;  // the root itself is not a resource
+    return full.string();
+}
+
+void setDataDir(const std::string& dir) { dataStorage() = dir; }
+
+const std::string& dataDir() {
+    if (dataStorage().empty()) {
+        const char* xdg = std::getenv("XDG_DATA_HOME");
+        const char* home = std::getenv("HOME");
+        if (xdg && *xdg) {
+            dataStorage() = std::string(xdg) + "/cragmoor";
+        } else if (home && *home) {
+            dataStorage() = std::string(home) + "/.local/share/cragmoor";
+        } else {
+            dataStorage() = "./cragmoor-data";
+        }
+    }
+    std::error_code ec;
+    fs::create_directories(dataStorage(), ec);
+    return dataStorage();
+}
+
+}  // namespace platform

@@ -1,0 +1,78 @@
+#include "RunLoop.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "Clock.h"
+
+namespace platform {
+
+namespace {
+double roundUpToMicrosecond(double s) { return std::ceil(s * 1e6 - 1e-6) / 1e6; }
+}  // namespace
+
+RepeatingTimer::RepeatingTimer(double interval, std::function<void()> fn)
+    : interval_(roundUpToMicrosecond(interval)), fn_(std::move(fn)) {}
+
+RunLoop& RunLoop::main() {
+    static RunLoop loop;
+    return loop;
+}
+
+std::shared_ptr<RepeatingTimer> RunLoop::scheduleRepeating(double interval,
+                                                          std::function<void()> fn) {
+    std::shared_ptr<RepeatingTimer> t(new RepeatingTimer(interval, std::move(fn)));
+    double margin = isVirtualClock() ? 0.0 : kRealClockMargin;
+    t->nextFire_ = monotonicNow() + t->interval_ + margin;
+    timers_.push_back(t);
+    return t;
+}
+
+void RunLoop::reset() {
+    timers_.clear();
+    pump_ = nullptr;
+    stopped_ = false;
+}
+
+bool RunLoop::runOnce() {
+    if (pump_) pump_();
+    timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
+                                 [](const auto& t) { return !t->valid_; }),
+                  timers_.end());
+    if (timers_.empty()) return false;
+    auto next = *std::min_element(timers_.begin(), timers_.end(),
+                                  [](const auto& a, const auto& b) { return a->nextFire_ < b->nextFire_; });
+    bool virt = isVirtualClock();
+    double now = monotonicNow();
+    if (virt) {
+        if (next->nextFire_ > now) advanceVirtualClock(next->nextFire_ - now);
+    } else {
+        // Sleep most of the wait, then spin the last stretch for an exact fire time.
+        double wait = next->nextFire_ - now;
+        if (wait > 0.002) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(wait - 0.0015));
+        }
+        while (monotonicNow() < next->nextFire_) {
+            std::this_thread::yield();
+        }
+    }
+    if (!next->valid_) return true;
+    double start = monotonicNow();
+    double margin = virt ? 0.0 : kRealClockMargin;
+    next->nextFire_ = start + next->interval_ + margin;
+    // Keep the timer alive through its own callback even if it is invalidated there.
+    auto keep = next;
+    keep->fn_();
+    return true;
+}
+
+void RunLoop::run() {
+    stopped_ = false;
+    while (!stopped_ && runOnce()) {
+    }
+}
+
+}  // namespace platform
+

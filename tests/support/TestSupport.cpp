@@ -1,0 +1,47 @@
+#include "TestSupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "GLContext.h"
+
+namespace testing_support {
+
+LogCapture::LogCapture() {
+    previous_ = tv::setLogSink([this](const std::string& l) { lines_.push_back(l); });
+}
+LogCapture::~LogCapture() { tv::setLogSink(previous_); }
+
+bool LogCapture::contains(const std::string& text) const {
+    for (const auto& l : lines_) {
+        if (l.find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
+bool ensureHeadlessGL(std::string* why) {
+    static bool tried = false, ok = false;
+    static std::string reason;
+    if (!tried) {
+        tried = true;
+        auto b = platform::makeHeadlessGLBackend(&reason);
+        ok = b != nullptr;
+        if (ok) platform::setGLBackend(std::move(b));
+    }
+    if (why) *why = reason;
+    return ok;
+}
+
+TempDir::TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "cragmoor-test-XXXXXX").string();
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    char* p = mkdtemp(buf.data());
+    path_ = p ? p : tmpl;
+}
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+}  // namespace testing_support

@@ -1,0 +1,40 @@
+#pragma once
+// Shared test helpers: capturing log lines, a headless GL context, pixel reads.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Log.h"
+
+namespace testing_support {
+
+// Collects every log line while alive.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    const std::vector<std::string>& lines() const { return lines_; }
+    bool contains(const std::string& text) const;
+    void clear() { lines_.clear(); }
+
+private:
+    std::vector<std::string> lines_;
+    tv::LogSink previous_;
+};
+
+// Installs the headless GL backend once per process; returns false (with the reason) when this
+// machine has no OpenGL ES 1.1 at all.
+bool ensureHeadlessGL(std::string* why = nullptr);
+
+// A fresh empty temporary folder, removed when the object dies.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+}  // namespace testing_support
