@@ -1,0 +1,237 @@
+#include "UserDefaults.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <system_error>
+
+#include "Log.h"
+#include "Paths.h"
+
+namespace fs = std::filesystem;
+using json = nlohmann::ordered_json;
+
+namespace platform {
+namespace {
+
+std::mutex& standardMutex() {
+    static std::mutex m;
+    return m;
+}
+UserDefaults*& standardInstance() {
+    static UserDefaults* instance = nullptr;
+    return instance;
+}
+std::function<bool(const std::string&)>& beforeRenameHook() {
+    static std::function<bool(const std::string&)> hook;
+    return hook;
+}
+
+void saveStandardAtExit() {
+    std::lock_guard<std::mutex> lock(standardMutex());
+    if (standardInstance()) standardInstance()->synchronize();
+}
+
+int64_t clampToInt64(double v) {
+    // 2^63 is exactly representable; anything at or above it saturates.
+    if (v >= 9223372036854775808.0) return std::numeric_limits<int64_t>::max();
+    if (v <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(v);  // truncates towards zero
+}
+
+bool writeAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Makes the rename itself durable; a failure here leaves a whole file either way.
+void syncDirectory(const fs::path& dir) {
+    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
+UserDefaults::UserDefaults(std::string filePath) : path_(std::move(filePath)) { load(); }
+
+UserDefaults& UserDefaults::standard() {
+    std::lock_guard<std::mutex> lock(standardMutex());
+    UserDefaults*& instance = standardInstance();
+    if (!instance) {
+        instance = new UserDefaults(dataDir() + "/" + kStandardFileName);
+        static bool registered = false;
+        if (!registered) {
+            registered = true;
+            std::atexit(saveStandardAtExit);
+        }
+    }
+    return *instance;
+}
+
+void UserDefaults::resetStandardForTesting() {
+    std::lock_guard<std::mutex> lock(standardMutex());
+    delete standardInstance();
+    standardInstance() = nullptr;
+}
+
+void UserDefaults::setBeforeRenameHookForTesting(std::function<bool(const std::string&)> hook) {
+    beforeRenameHook() = std::move(hook);
+}
+
+void UserDefaults::load() {
+    std::error_code ec;
+    if (!fs::exists(path_, ec)) return;
+
+    std::string problem;
+    {
+        std::ifstream in(path_, std::ios::binary);
+        std::stringstream buffer;
+        if (in) buffer << in.rdbuf();
+        if (!in || in.bad()) {
+            problem = "unreadable";
+        } else {
+            json parsed = json::parse(buffer.str(), nullptr, /*allow_exceptions=*/false);
+            if (parsed.is_discarded()) {
+                problem = "not valid JSON";
+            } else if (!parsed.is_object()) {
+                problem = "not a JSON object";
+            } else {
+                values_ = std::move(parsed);
+                return;
+            }
+        }
+    }
+
+    std::string aside = path_ + ".corrupt";
+    fs::rename(path_, aside, ec);
+    if (ec) {
+        tv::log("UserDefaults: %s is %s and could not be kept aside (%s); starting on defaults",
+                path_.c_str(), problem.c_str(), ec.message().c_str());
+    } else {
+        tv::log("UserDefaults: %s is %s; kept aside as %s, starting on defaults", path_.c_str(),
+                problem.c_str(), aside.c_str());
+    }
+}
+
+int64_t UserDefaults::integerForKey(const std::string& key) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = values_.find(key);
+    if (it == values_.end()) return 0;
+    const json& v = *it;
+    if (v.is_number_integer() && !v.is_number_unsigned()) return v.get<int64_t>();
+    if (v.is_number_unsigned()) {
+        uint64_t u = v.get<uint64_t>();
+        return u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
+                   ? std::numeric_limits<int64_t>::max()
+                   : static_cast<int64_t>(u);
+    }
+    if (v.is_number_float()) return clampToInt64(v.get<double>());
+    if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
+    if (v.is_string()) {
+        const std::string& s = v.get_ref<const std::string&>();
+        long long n = std::strtoll(s.c_str(), nullptr, 10);  // saturates on overflow
+        return static_cast<int64_t>(n);
+    }
+    return 0;
+}
+
+void UserDefaults::setInteger(int64_t value, const std::string& key) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    values_[key] = value;
+    dirty_ = true;
+}
+
+std::optional<std::string> UserDefaults::stringForKey(const std::string& key) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    const json& v = *it;
+    if (v.is_string()) return v.get<std::string>();
+    if (v.is_number()) return v.dump();
+    return std::nullopt;
+}
+
+void UserDefaults::setObject(const std::string& value, const std::string& key) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    values_[key] = value;
+    dirty_ = true;
+}
+
+bool UserDefaults::hasKey(const std::string& key) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return values_.contains(key);
+}
+
+void UserDefaults::removeObjectForKey(const std::string& key) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (values_.erase(key) > 0) dirty_ = true;
+}
+
+std::vector<std::string> UserDefaults::keys() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::string> out;
+    for (auto it = values_.begin(); it != values_.end(); ++it) out.push_back(it.key());
+    return out;
+}
+
+bool UserDefaults::synchronize() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!dirty_) return true;
+    if (!writeFile(values_.dump(2) + "\n")) return false;
+    dirty_ = false;
+    return true;
+}
+
+bool UserDefaults::writeFile(const std::string& text) {
+    const fs::path target(path_);
+    const std::string tmp = path_ + ".tmp";
+    std::error_code ec;
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+
+    auto fail = [&](const char* step, int err) {
+        tv::log("UserDefaults: could not save %s (%s: %s); the previous file is kept", path_.c_str(),
+                step, std::strerror(err));
+        ::unlink(tmp.c_str());
+        return false;
+    };
+
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return fail("open", errno);
+    if (!writeAll(fd, text.data(), text.size())) {
+        int err = errno;
+        ::close(fd);
+        return fail("write", err);
+    }
+    if (::fsync(fd) != 0) {
+        int err = errno;
+        ::close(fd);
+        return fail("fsync", err);
+    }
+    if (::close(fd) != 0) return fail("close", errno);
+
+    if (auto& hook = beforeRenameHook(); hook && !hook(tmp)) return false;
+
+    if (::rename(tmp.c_str(), path_.c_str()) != 0) return fail("rename", errno);
+    syncDirectory(target.parent_path());
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,73 @@
+#pragma once
+// The user-defaults store: typed values under string keys, kept in memory and saved as one
+// JSON object in a file of the data folder.
+//
+// Saving is atomic: the whole object is written to "<file>.tmp", flushed to the disk, and
+// renamed over the file, so a crash or power loss leaves either the old or the new file whole.
+// A file that does not parse is moved aside as "<file>.corrupt" and the store starts empty
+// (one log line says so).
+//
+// Setters change memory only and mark the store dirty; synchronize() writes a dirty store.
+// The standard store synchronizes itself at process exit; the game's options store also calls
+// synchronize() after a batch of writes, and the application's termination handler calls it.
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace platform {
+
+class UserDefaults {
+public:
+    // Loads the file when it exists; an absent file is an empty store.
+    explicit UserDefaults(std::string filePath);
+    UserDefaults(const UserDefaults&) = delete;
+    UserDefaults& operator=(const UserDefaults&) = delete;
+
+    // The process-wide store over "<dataDir>/options.json", loaded on first use; never freed.
+    static UserDefaults& standard();
+    // The file name of the standard store inside the data folder.
+    static constexpr const char* kStandardFileName = "options.json";
+
+    // Integers. An absent key reads 0; a stored string reads as its leading decimal integer,
+    // a boolean as 0 or 1, a fractional number truncated; anything else 0.
+    int64_t integerForKey(const std::string& key) const;
+    void setInteger(int64_t value, const std::string& key);
+
+    // Strings. An absent key reads nothing; a stored number reads as its decimal text.
+    std::optional<std::string> stringForKey(const std::string& key) const;
+    void setObject(const std::string& value, const std::string& key);
+
+    bool hasKey(const std::string& key) const;
+    void removeObjectForKey(const std::string& key);
+    // The keys in the order in which they were first stored.
+    std::vector<std::string> keys() const;
+
+    // Writes the store to its file if it changed since the last write. Returns false (and
+    // logs one line) when the file could not be written; the previous file is then untouched.
+    bool synchronize();
+
+    const std::string& filePath() const { return path_; }
+
+    // Test support. Drops the standard store without saving it, so the next standard() loads
+    // afresh from the current data folder.
+    static void resetStandardForTesting();
+    // Called after the temporary file is written and flushed, before it is renamed; returning
+    // false stops there, as a crash at that moment would (the temporary file stays behind).
+    static void setBeforeRenameHookForTesting(std::function<bool(const std::string& tmpPath)> hook);
+
+private:
+    void load();
+    bool writeFile(const std::string& text);
+
+    std::string path_;
+    mutable std::mutex mutex_;
+    nlohmann::ordered_json values_ = nlohmann::ordered_json::object();
+    bool dirty_ = false;
+};
+
+}  // namespace platform
