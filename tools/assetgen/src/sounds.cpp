@@ -1,0 +1,4 @@
+#include "common.h"
+namespace ag {
+void addSoundJobs(Jobs&) {}
+}

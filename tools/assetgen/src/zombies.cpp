@@ -1,0 +1,631 @@
+// Zombies hanging under parachutes, their canopies, ice block, landing splat, body parts, blood.
+#include "art.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ag {
+
+namespace {
+const Color kSkin = hex(0x7dbb5a), kSkinDark = hex(0x4f8a3a), kSkinLine = hex(0x1f3318);
+const Color kBlood = hex(0x8b0f14), kBone = hex(0xe8e0c8), kPants = hex(0x3a3a4a);
+const Color kShirtA = hex(0x8a6a4a);
+
+using Pts = std::vector<std::pair<double, double>>;
+
+// A limb: a thick rounded stroke with the dark outline around it.
+void limb(cairo_t* cr, const Pts& p, double w, Color c) {
+    auto path = [&] {
+        cairo_new_path(cr);
+        cairo_move_to(cr, p[0].first, p[0].second);
+        for (size_t i = 1; i < p.size(); ++i) cairo_line_to(cr, p[i].first, p[i].second);
+    };
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    path();
+    setColor(cr, kSkinLine);
+    cairo_set_line_width(cr, w + 2);
+    cairo_stroke(cr);
+    path();
+    setColor(cr, c);
+    cairo_set_line_width(cr, w);
+    cairo_stroke(cr);
+}
+
+void bloodDrop(cairo_t* cr, double x, double y, double r) {
+    cairo_arc(cr, x, y, r, 0, 2 * kPi);
+    setColor(cr, kBlood);
+    cairo_fill(cr);
+}
+
+void drawHead(cairo_t* cr, double cx, double cy, double r, int band, bool mouthOpen) {
+    bool skull = band >= 6;
+    Color skin = skull ? mix(kBone, kSkin, 0.25) : kSkin;
+    Color dark = skull ? hex(0xa8a088) : kSkinDark;
+    // Head: slightly squarish jaw.
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx - r, cy);
+    cairo_curve_to(cr, cx - r, cy - r * 1.3, cx + r, cy - r * 1.3, cx + r, cy);
+    cairo_curve_to(cr, cx + r, cy + r * 0.8, cx + r * 0.5, cy + r * 1.05, cx, cy + r * 1.05);
+    cairo_curve_to(cr, cx - r * 0.5, cy + r * 1.05, cx - r, cy + r * 0.8, cx - r, cy);
+    cairo_close_path(cr);
+    setColor(cr, skin);
+    cairo_fill_preserve(cr);
+    cairo_save(cr);
+    cairo_clip_preserve(cr);
+    ellipsePath(cr, cx + r * 0.75, cy + r * 0.5, r * 0.7, r * 1.1);
+    setColor(cr, alpha(dark, 0.85));
+    cairo_fill(cr);
+    ellipsePath(cr, cx - r * 0.35, cy - r * 0.55, r * 0.35, r * 0.22);
+    setColor(cr, alpha(pal::white, 0.3));
+    cairo_fill(cr);
+    cairo_restore(cr);
+    setColor(cr, kSkinLine);
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+    // Hair tufts.
+    if (!skull) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx - r * 0.8, cy - r * 0.55);
+        cairo_line_to(cr, cx - r * 0.5, cy - r * 1.15);
+        cairo_line_to(cr, cx - r * 0.2, cy - r * 0.75);
+        cairo_line_to(cr, cx + r * 0.15, cy - r * 1.2);
+        cairo_line_to(cr, cx + r * 0.4, cy - r * 0.75);
+        cairo_line_to(cr, cx + r * 0.8, cy - r * 1.0);
+        cairo_line_to(cr, cx + r * 0.85, cy - r * 0.5);
+        cairo_curve_to(cr, cx + r * 0.4, cy - r * 0.85, cx - r * 0.4, cy - r * 0.85, cx - r * 0.8, cy - r * 0.55);
+        cairo_close_path(cr);
+        setColor(cr, hex(0x2a2a22));
+        cairo_fill(cr);
+    }
+    // Eyes: dark sockets with red glow.
+    for (int s = -1; s <= 1; s += 2) {
+        double ex = cx + s * r * 0.38, ey = cy - r * 0.1;
+        ellipsePath(cr, ex, ey, r * 0.3, r * 0.26);
+        setColor(cr, hex(0x1a1410));
+        cairo_fill(cr);
+        bool lost = band >= 4 && s == 1;
+        if (!lost) {
+            cairo_arc(cr, ex, ey, r * 0.15, 0, 2 * kPi);
+            setColor(cr, hex(0xff4a3a));
+            cairo_fill(cr);
+            cairo_arc(cr, ex - r * 0.05, ey - r * 0.06, r * 0.06, 0, 2 * kPi);
+            setColor(cr, hex(0xffd0c0));
+            cairo_fill(cr);
+        }
+    }
+    // Brow.
+    cairo_move_to(cr, cx - r * 0.7, cy - r * 0.42);
+    cairo_line_to(cr, cx - r * 0.1, cy - r * 0.3);
+    cairo_move_to(cr, cx + r * 0.7, cy - r * 0.42);
+    cairo_line_to(cr, cx + r * 0.1, cy - r * 0.3);
+    setColor(cr, kSkinLine);
+    cairo_set_line_width(cr, 1.0);
+    cairo_stroke(cr);
+    // Mouth with teeth.
+    double mh = mouthOpen ? r * 0.42 : r * 0.22;
+    ellipsePath(cr, cx, cy + r * 0.55, r * 0.45, mh);
+    setColor(cr, hex(0x3a0d10));
+    cairo_fill(cr);
+    for (int k = -1; k <= 1; ++k) {
+        cairo_rectangle(cr, cx + k * r * 0.22 - r * 0.07, cy + r * 0.55 - mh, r * 0.14, r * 0.18);
+        setColor(cr, hex(0xf0ead0));
+        cairo_fill(cr);
+    }
+    if (band >= 1) {  // scratch across the cheek
+        cairo_move_to(cr, cx - r * 0.85, cy + r * 0.15);
+        cairo_line_to(cr, cx - r * 0.45, cy + r * 0.5);
+        setColor(cr, kBlood);
+        cairo_set_line_width(cr, 0.9);
+        cairo_stroke(cr);
+    }
+    if (band >= 2) bloodDrop(cr, cx + r * 0.55, cy - r * 0.7, r * 0.18);
+    if (skull) {  // cracks and bare teeth
+        cairo_move_to(cr, cx - r * 0.2, cy - r * 0.95);
+        cairo_line_to(cr, cx, cy - r * 0.6);
+        cairo_line_to(cr, cx - r * 0.15, cy - r * 0.4);
+        setColor(cr, hex(0x5a5040));
+        cairo_set_line_width(cr, 0.8);
+        cairo_stroke(cr);
+    }
+}
+}  // namespace
+
+void drawZombie(cairo_t* cr, const ZombiePose& p) {
+    const int band = p.band;
+    cairo_save(cr);
+    cairo_translate(cr, 23.5 + p.dx, 24 + p.dy);
+    cairo_rotate(cr, p.tilt);
+    cairo_scale(cr, 1 + p.squash * 0.08, 1 - p.squash * 0.08);
+    cairo_translate(cr, -23.5, -24);
+    cairo_push_group(cr);
+
+    Color shirt = kShirtA;
+    Color skinArm = band >= 6 ? mix(kBone, kSkin, 0.3) : kSkin;
+    // Legs hang from the hips and kick.
+    double kl = p.kick * 0.45, kr = -p.kick * 0.4;
+    auto leg = [&](double hx, double ang, bool missing) {
+        double kx = hx + std::sin(ang) * 6, ky = 32 + std::cos(ang) * 6;
+        double fx = kx + std::sin(ang * 0.4) * 6, fy = ky + 6;
+        if (missing) {
+            limb(cr, {{hx, 32}, {hx + std::sin(ang) * 3, 35}}, 4.4, kPants);
+            bloodDrop(cr, hx + std::sin(ang) * 3, 36.5, 1.8);
+            cairo_move_to(cr, hx + std::sin(ang) * 3, 36);
+            cairo_line_to(cr, hx + std::sin(ang) * 3.5, 38.5);
+            setColor(cr, kBone);
+            cairo_set_line_width(cr, 1.4);
+            cairo_stroke(cr);
+            return;
+        }
+        limb(cr, {{hx, 32}, {kx, ky}, {fx, fy}}, 4.4, kPants);
+        if (band >= 6) limb(cr, {{kx, ky + 1}, {fx, fy}}, 2.2, kBone);
+        else if (band >= 2) limb(cr, {{kx + 0.3, ky + 2}, {fx, fy - 1}}, 2.4, skinArm);
+        // Shoe.
+        ellipsePath(cr, fx + 1.2, fy + 1.2, 3.0, 1.8);
+        fillOutline(cr, hex(0x2a2220), 1.0);
+    };
+    leg(20, kl, false);
+    leg(27, kr, band >= 5);
+
+    // Arms reach up to the cords.
+    double sw = p.sway * 1.6;
+    auto arm = [&](double sx, double hx, bool missing) {
+        double ex = (sx + hx) / 2 + (hx < 23 ? -2.5 : 2.5), ey = 13;
+        if (missing) {
+            limb(cr, {{sx, 22}, {sx + (hx < 23 ? -2.5 : 2.5), 18.5}}, 4.6, shirt);
+            bloodDrop(cr, sx + (hx < 23 ? -3 : 3), 17.5, 2.0);
+            return;
+        }
+        limb(cr, {{sx, 22}, {ex, ey}, {hx, 5}}, 3.6, skinArm);
+        if (band < 2 || hx > 23) limb(cr, {{sx, 22}, {ex * 0.6 + sx * 0.4, 18}}, 4.4, shirt);
+        // Hand.
+        cairo_arc(cr, hx, 4.5, 2.3, 0, 2 * kPi);
+        fillOutline(cr, skinArm, 1.0);
+        if (band >= 6) {
+            cairo_move_to(cr, sx, 21);
+            cairo_line_to(cr, ex, ey);
+            setColor(cr, kBone);
+            cairo_set_line_width(cr, 1.2);
+            cairo_stroke(cr);
+        }
+    };
+    arm(17, 14.5 + sw, band >= 3);
+    arm(30, 32.5 + sw, false);
+
+    // Torso with a torn shirt.
+    cairo_new_path(cr);
+    cairo_move_to(cr, 16.5, 23);
+    cairo_curve_to(cr, 16.5, 19.5, 30.5, 19.5, 30.5, 23);
+    cairo_line_to(cr, 31, 31);
+    cairo_line_to(cr, 29, 33.5);
+    cairo_line_to(cr, 27, 31.5);
+    cairo_line_to(cr, 24.5, 34);
+    cairo_line_to(cr, 22, 31.5);
+    cairo_line_to(cr, 19.5, 33.5);
+    cairo_line_to(cr, 16, 31);
+    cairo_close_path(cr);
+    setColor(cr, shirt);
+    cairo_fill_preserve(cr);
+    cairo_save(cr);
+    cairo_clip_preserve(cr);
+    cairo_rectangle(cr, 26, 18, 8, 18);
+    setColor(cr, alpha(shade(shirt, 0.6), 0.8));
+    cairo_fill(cr);
+    if (band >= 1) {  // rip showing green skin
+        cairo_move_to(cr, 19, 24);
+        cairo_line_to(cr, 22, 26);
+        cairo_line_to(cr, 20, 28);
+        cairo_close_path(cr);
+        setColor(cr, kSkin);
+        cairo_fill(cr);
+    }
+    if (band >= 2) {
+        bloodDrop(cr, 26, 25, 2.2);
+        bloodDrop(cr, 28, 28.5, 1.4);
+    }
+    if (band >= 3) {
+        bloodDrop(cr, 18, 22.5, 2.5);
+        bloodDrop(cr, 22, 30, 1.6);
+    }
+    if (band >= 4) {  // exposed ribs
+        ellipsePath(cr, 23.5, 26.5, 5, 4.2);
+        setColor(cr, hex(0x4a0a0e));
+        cairo_fill(cr);
+        for (int k = 0; k < 3; ++k) {
+            cairo_move_to(cr, 19.5, 24 + k * 2.2);
+            cairo_curve_to(cr, 22, 23 + k * 2.2, 25, 23 + k * 2.2, 27.5, 24 + k * 2.2);
+        }
+        setColor(cr, kBone);
+        cairo_set_line_width(cr, 1.1);
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+    setColor(cr, kSkinLine);
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+    // Belt.
+    cairo_rectangle(cr, 17, 30.8, 13.5, 1.8);
+    setColor(cr, hex(0x2a2220));
+    cairo_fill(cr);
+
+    drawHead(cr, 23.5, 14, 7.2, band, p.mouthOpen);
+
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
+    if (p.flash > 0) {
+        // White flash on the zombie's own pixels only.
+        cairo_push_group(cr);
+        cairo_pop_group_to_source(cr);
+    }
+    cairo_restore(cr);
+}
+
+static void zombieSheet(const Output& out) {
+    const int cw = 47, ch = 46;
+    Canvas c(cw * 8, ch * 8);
+    for (int row = 0; row < 8; ++row) {
+        int band = std::min(row, 6);
+        for (int col = 0; col < 8; ++col) {
+            ZombiePose p;
+            p.band = band;
+            if (col < 4) {
+                double a = 2 * kPi * col / 4;
+                p.kick = std::sin(a);
+                p.sway = std::cos(a);
+                p.tilt = 0.05 * std::sin(a);
+                p.dy = 0.6 * std::cos(2 * a);
+                p.mouthOpen = col == 2;
+            } else {
+                int h = col - 4;
+                static const double tilt[4] = {0.0, 0.28, -0.14, 0.05};
+                static const double dy[4] = {-1.5, -2.5, 1.0, 0.3};
+                static const double sq[4] = {1.0, 0.4, -0.3, 0.1};
+                p.tilt = tilt[h];
+                p.dy = dy[h];
+                p.dx = h == 1 ? 1.5 : 0;
+                p.squash = sq[h];
+                p.kick = h == 1 ? 0.9 : (h == 2 ? -0.6 : 0.2);
+                p.sway = h == 1 ? -1 : 0.5;
+                p.mouthOpen = h <= 2;
+                p.flash = h == 0 ? 0.75 : (h == 1 ? 0.25 : 0);
+            }
+            cairo_save(c);
+            cairo_rectangle(c, col * cw, row * ch, cw, ch);
+            cairo_clip(c);
+            cairo_translate(c, col * cw, row * ch);
+            cairo_push_group(c);
+            drawZombie(c, p);
+            if (p.flash > 0) {
+                cairo_set_operator(c, CAIRO_OPERATOR_ATOP);
+                setColor(c, alpha(pal::white, p.flash));
+                cairo_paint(c);
+                cairo_set_operator(c, CAIRO_OPERATOR_OVER);
+            }
+            cairo_pop_group_to_source(c);
+            cairo_paint(c);
+            cairo_restore(c);
+        }
+    }
+    out.png("zombie1_10096.png", c);
+}
+
+Color chuteColor(int t) {
+    static const uint32_t c[5] = {0xd9463b, 0xf0953a, 0xf2d04b, 0x3f7fd9, 0x8e5bd0};
+    return hex(c[t]);
+}
+
+void drawCanopy(cairo_t* cr, double cx, double top, double w, double h, Color c, bool item) {
+    const int gores = 6;
+    double left = cx - w / 2, rim = top + h;
+    auto dome = [&] {
+        cairo_new_path(cr);
+        cairo_move_to(cr, left, rim);
+        cairo_curve_to(cr, left, top - h * 0.05, cx + w / 2, top - h * 0.05, cx + w / 2, rim);
+        // Scalloped rim between the gores, bulging upward.
+        for (int g = gores; g > 0; --g) {
+            double x1 = left + w * g / gores, x0 = left + w * (g - 1) / gores;
+            cairo_curve_to(cr, x1 - (x1 - x0) * 0.2, rim - h * 0.22, x0 + (x1 - x0) * 0.2, rim - h * 0.22, x0, rim);
+        }
+        cairo_close_path(cr);
+    };
+    dome();
+    setColor(cr, c);
+    cairo_fill_preserve(cr);
+    cairo_save(cr);
+    cairo_clip(cr);
+    // Alternating panels.
+    for (int g = 0; g < gores; ++g) {
+        double x0 = left + w * g / gores, x1 = left + w * (g + 1) / gores;
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx, top - 2);
+        cairo_line_to(cr, x0, rim + 1);
+        cairo_line_to(cr, x1, rim + 1);
+        cairo_close_path(cr);
+        Color pc = item ? ((g % 2) ? hex(0xf2c230) : hex(0xfaf6ea)) : ((g % 2) ? shade(c, 0.82) : c);
+        setColor(cr, pc);
+        cairo_fill(cr);
+    }
+    // Light from upper left, shade to the lower right and the underside.
+    cairo_pattern_t* p = cairo_pattern_create_radial(cx - w * 0.2, top + h * 0.2, 1, cx, top + h * 0.4, w * 0.6);
+    cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 0.35);
+    cairo_pattern_add_color_stop_rgba(p, 0.5, 1, 1, 1, 0.0);
+    cairo_pattern_add_color_stop_rgba(p, 1, 0, 0, 0, 0.35);
+    cairo_set_source(cr, p);
+    cairo_paint(cr);
+    cairo_pattern_destroy(p);
+    cairo_rectangle(cr, left - 1, rim - h * 0.3, w + 2, h * 0.4);
+    setColor(cr, alpha(pal::inkSolid, 0.25));
+    cairo_fill(cr);
+    // Seams.
+    for (int g = 1; g < gores; ++g) {
+        double x = left + w * g / gores;
+        cairo_move_to(cr, cx + (x - cx) * 0.1, top);
+        cairo_curve_to(cr, cx + (x - cx) * 0.6, top + h * 0.1, x, top + h * 0.5, x, rim);
+    }
+    setColor(cr, alpha(pal::inkSolid, 0.35));
+    cairo_set_line_width(cr, 0.8);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    dome();
+    strokeOutline(cr, 1.5);
+    // Vent on top.
+    ellipsePath(cr, cx, top + h * 0.08, w * 0.06, h * 0.05);
+    setColor(cr, alpha(pal::inkSolid, 0.5));
+    cairo_fill(cr);
+}
+
+// Parachute pictures: canopy above, cords converging on the zombie's hands. The zombie's cell
+// centre sits 4 px left of and 10 px below the picture's centre, so the hands are at y 40.
+static void chute(const Output& out, const std::string& name, Color c, bool item) {
+    Canvas cv(64, 96);
+    cairo_t* cr = cv;
+    const double cx = 28, top = 3, w = 54, h = 25, rim = top + h;
+    const double hl = 19, hr = 37, hy = 40;
+    // Cords first (behind the rim).
+    for (int g = 0; g <= 6; ++g) {
+        double x = cx - w / 2 + w * g / 6;
+        double tx = g < 3 ? hl : (g > 3 ? hr : (hl + hr) / 2);
+        if (g == 3) continue;
+        cairo_move_to(cr, x, rim - 1);
+        cairo_line_to(cr, tx, hy);
+    }
+    setColor(cr, alpha(pal::inkSolid, 0.6));
+    cairo_set_line_width(cr, 1.6);
+    cairo_stroke_preserve(cr);
+    setColor(cr, hex(0xe8e0c8));
+    cairo_set_line_width(cr, 0.8);
+    cairo_stroke(cr);
+    drawCanopy(cr, cx, top, w, h, c, item);
+    if (item) {
+        // Star crate hanging from the middle cords.
+        cairo_move_to(cr, cx, rim - 2);
+        cairo_line_to(cr, cx, 30);
+        setColor(cr, hex(0xe8e0c8));
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+        roundRect(cr, cx - 6, 29, 12, 10, 1.5);
+        fillVGradient(cr, 29, hex(0xc8904a), 39, hex(0x8a5a2a));
+        strokeOutline(cr, 1.2);
+        drawStar(cr, cx, 34, 4.2, 1.8, 5, 0);
+        setColor(cr, hex(0xffe27a));
+        cairo_fill_preserve(cr);
+        setColor(cr, hex(0x8a5a10));
+        cairo_set_line_width(cr, 0.6);
+        cairo_stroke(cr);
+    }
+    out.png(name, cv);
+}
+
+static void iceZombie(const Output& out) {
+    Canvas c(47, 46);
+    cairo_t* cr = c;
+    cairo_new_path(cr);
+    cairo_move_to(cr, 12, 4);
+    cairo_line_to(cr, 34, 2);
+    cairo_line_to(cr, 40, 10);
+    cairo_line_to(cr, 38, 36);
+    cairo_line_to(cr, 31, 45);
+    cairo_line_to(cr, 13, 44);
+    cairo_line_to(cr, 7, 34);
+    cairo_line_to(cr, 8, 11);
+    cairo_close_path(cr);
+    fillVGradient(cr, 2, hex(0xeafcff, 0.7), 45, hex(0x8fdcf5, 0.55));
+    setColor(cr, hex(0xffffff, 0.95));
+    cairo_set_line_width(cr, 1.6);
+    cairo_stroke_preserve(cr);
+    setColor(cr, hex(0x2a6f9a, 0.7));
+    cairo_set_line_width(cr, 0.7);
+    cairo_stroke(cr);
+    // Facets.
+    cairo_move_to(cr, 12, 4);
+    cairo_line_to(cr, 20, 16);
+    cairo_line_to(cr, 34, 2);
+    cairo_move_to(cr, 20, 16);
+    cairo_line_to(cr, 13, 44);
+    cairo_move_to(cr, 20, 16);
+    cairo_line_to(cr, 38, 36);
+    cairo_move_to(cr, 8, 11);
+    cairo_line_to(cr, 20, 16);
+    setColor(cr, hex(0xffffff, 0.6));
+    cairo_set_line_width(cr, 0.9);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 11, 8);
+    cairo_line_to(cr, 15, 14);
+    cairo_line_to(cr, 11, 24);
+    cairo_close_path(cr);
+    setColor(cr, hex(0xffffff, 0.45));
+    cairo_fill(cr);
+    drawStar(cr, 35, 8, 3.5, 0.8, 4, 0);
+    setColor(cr, pal::white);
+    cairo_fill(cr);
+    out.png("iceZombie.png", c);
+}
+
+static void zombieSplat(const Output& out) {
+    const int s = 55;
+    Canvas c(s * 5, s);
+    Rng rng("splat");
+    std::vector<std::pair<double, double>> drops;
+    for (int i = 0; i < 10; ++i) drops.push_back({rng.range(0, 2 * kPi), rng.range(0.6, 1.0)});
+    for (int f = 0; f < 5; ++f) {
+        cairo_t* cr = c;
+        double cx = f * s + s / 2.0, cy = s * 0.58, t = f / 4.0;
+        cairo_save(cr);
+        cairo_rectangle(cr, f * s, 0, s, s);
+        cairo_clip(cr);
+        double fade = 1 - t * 0.85;
+        double r = 8 + 14 * std::sqrt(t);
+        // Dust puff.
+        radialGlow(cr, cx, cy - t * 6, r * 1.1, hex(0x8a8078, 0.7 * fade), hex(0x8a8078, 0));
+        // Flash and fire burst.
+        if (f < 3) {
+            radialGlow(cr, cx, cy, r, hex(0xfff4c0, 0.95 * (1 - t * 1.5)), hex(0xff7a1a, 0));
+            drawStar(cr, cx, cy, r * 0.9, r * 0.45, 9, f * 0.3);
+            setColor(cr, hex(0xff9a2e, 0.85 * (1 - t * 1.6)));
+            cairo_fill(cr);
+        }
+        // Green goo and blood drops flying.
+        for (size_t i = 0; i < drops.size(); ++i) {
+            double a = drops[i].first, d = (4 + 18 * t) * drops[i].second;
+            double x = cx + std::cos(a) * d, y = cy + std::sin(a) * d * 0.7 + t * t * 10;
+            cairo_arc(cr, x, y, 2.6 - t * 1.4, 0, 2 * kPi);
+            setColor(cr, alpha(i % 3 == 0 ? kBlood : kSkin, fade));
+            cairo_fill_preserve(cr);
+            setColor(cr, alpha(kSkinLine, fade * 0.8));
+            cairo_set_line_width(cr, 0.8);
+            cairo_stroke(cr);
+        }
+        cairo_restore(cr);
+    }
+    out.png("zombieEx_5555.png", c);
+}
+
+// Body parts for the blood splash, drawn big (120 x 120).
+static void piece(const Output& out, int k) {
+    Canvas c(120, 120);
+    cairo_t* cr = c;
+    cairo_translate(cr, 60, 60);
+    auto fat = [&](const Pts& p, double w, Color col) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, p[0].first, p[0].second);
+        for (size_t i = 1; i < p.size(); ++i) cairo_line_to(cr, p[i].first, p[i].second);
+        setColor(cr, kSkinLine);
+        cairo_set_line_width(cr, w + 5);
+        cairo_stroke(cr);
+        cairo_move_to(cr, p[0].first, p[0].second);
+        for (size_t i = 1; i < p.size(); ++i) cairo_line_to(cr, p[i].first, p[i].second);
+        setColor(cr, col);
+        cairo_set_line_width(cr, w);
+        cairo_stroke(cr);
+    };
+    auto stump = [&](double x, double y, double r) {
+        ellipsePath(cr, x, y, r, r * 0.8);
+        fillOutline(cr, hex(0xb8242a), 2.5);
+        ellipsePath(cr, x, y, r * 0.4, r * 0.35);
+        setColor(cr, kBone);
+        cairo_fill(cr);
+        bloodDrop(cr, x + r * 0.9, y + r * 1.2, r * 0.35);
+        bloodDrop(cr, x + r * 0.2, y + r * 1.6, r * 0.25);
+    };
+    if (k == 0) {  // head
+        cairo_scale(cr, 6.5, 6.5);
+        drawHead(cr, 0, 0, 7.2, 3, true);
+        cairo_identity_matrix(cr);
+        cairo_translate(cr, 60, 60);
+        stump(0, 50, 10);
+    } else if (k == 1) {  // arm with torn sleeve and bone
+        fat({{-38, 30}, {-5, 10}, {28, -30}}, 16, kSkin);
+        fat({{-38, 30}, {-18, 18}}, 22, kShirtA);
+        fat({{-8, 8}, {26, -28}}, 5, alpha(kSkinDark, 0.7));
+        cairo_arc(cr, 32, -36, 11, 0, 2 * kPi);
+        fillOutline(cr, kSkin, 2.5);
+        for (int f = 0; f < 3; ++f) fat({{32 + f * 5 - 4, -44}, {32 + f * 6 - 6, -52}}, 4, kSkin);
+        stump(-42, 33, 11);
+    } else if (k == 2) {  // clawed hand
+        ellipsePath(cr, 0, 10, 24, 20);
+        fillOutline(cr, kSkin, 2.5);
+        ellipsePath(cr, 8, 16, 14, 10);
+        setColor(cr, alpha(kSkinDark, 0.8));
+        cairo_fill(cr);
+        for (int f = 0; f < 4; ++f) {
+            double x = -18 + f * 12;
+            fat({{x, -2}, {x - 2, -26}, {x + 2, -36}}, 8, kSkin);
+            cairo_move_to(cr, x + 2, -40);
+            cairo_line_to(cr, x + 6, -46);
+            cairo_line_to(cr, x - 1, -41);
+            setColor(cr, hex(0x3a3020));
+            cairo_fill(cr);
+        }
+        fat({{-22, 14}, {-38, 0}, {-44, -10}}, 8, kSkin);
+        stump(6, 34, 12);
+    } else {  // leg with shoe
+        fat({{-20, -40}, {-8, 0}, {-12, 32}}, 18, kPants);
+        fat({{-12, 8}, {-13, 30}}, 7, kSkin);
+        ellipsePath(cr, -4, 40, 20, 9);
+        fillOutline(cr, hex(0x2a2220), 2.5);
+        ellipsePath(cr, -8, 37, 9, 3);
+        setColor(cr, alpha(pal::white, 0.2));
+        cairo_fill(cr);
+        stump(-20, -44, 12);
+    }
+    out.png("zombie_piece_" + std::to_string(k) + ".png", c);
+}
+
+static void blood(const Output& out) {
+    Canvas c(260, 260);
+    cairo_t* cr = c;
+    Rng rng("blood");
+    cairo_push_group(cr);
+    // Central splat with spikes.
+    cairo_new_path(cr);
+    const int n = 28;
+    for (int i = 0; i <= n; ++i) {
+        double a = 2 * kPi * i / n;
+        double r = (i % 2) ? rng.range(50, 70) : rng.range(80, 118);
+        if (i == n) r = 0;
+        if (i < n) cairo_line_to(cr, 130 + std::cos(a) * r, 130 + std::sin(a) * r);
+    }
+    cairo_close_path(cr);
+    setColor(cr, kBlood);
+    cairo_fill(cr);
+    for (int i = 0; i < 34; ++i) {
+        double a = rng.range(0, 2 * kPi), d = rng.range(60, 125), r = rng.range(3, 12) * (1.3 - d / 150);
+        cairo_arc(cr, 130 + std::cos(a) * d, 130 + std::sin(a) * d, std::max(2.0, r), 0, 2 * kPi);
+        cairo_fill(cr);
+    }
+    // Drips below.
+    for (int i = 0; i < 5; ++i) {
+        double x = rng.range(80, 180), l = rng.range(20, 50);
+        cairo_rectangle(cr, x - 3, 160, 6, l);
+        cairo_arc(cr, x, 160 + l, 4.5, 0, 2 * kPi);
+        cairo_fill(cr);
+    }
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, 0.9);
+    // Wet highlights.
+    for (int i = 0; i < 8; ++i) {
+        double a = rng.range(0, 2 * kPi), d = rng.range(10, 50);
+        ellipsePath(cr, 130 + std::cos(a) * d, 130 + std::sin(a) * d, rng.range(4, 9), rng.range(2, 4));
+        setColor(cr, hex(0xd8404a, 0.6));
+        cairo_fill(cr);
+    }
+    radialGlow(cr, 130, 130, 60, hex(0x5a0008, 0.5), hex(0x5a0008, 0));
+    out.png("blood.png", c);
+}
+
+void addZombieJobs(Jobs& jobs) {
+    jobs.push_back({"zombie sheet", 5, zombieSheet});
+    jobs.push_back({"chutes", 2, [](const Output& o) {
+                        for (int t = 0; t < 5; ++t)
+                            chute(o, "chute_0" + std::to_string(t + 1) + ".png", chuteColor(t), false);
+                        chute(o, "chute_item.png", hex(0xfaf6ea), true);
+                    }});
+    jobs.push_back({"ice zombie", 1, iceZombie});
+    jobs.push_back({"zombie splat", 1, zombieSplat});
+    jobs.push_back({"zombie pieces", 2, [](const Output& o) {
+                        for (int k = 0; k < 4; ++k) piece(o, k);
+                    }});
+    jobs.push_back({"blood", 1, blood});
+}
+
+}  // namespace ag
