@@ -60,7 +60,11 @@ Scheduler* Scheduler::instanceIfExists() { return g_sharedScheduler; }
 
 void Scheduler::releaseShared() {
     Scheduler* s = g_sharedScheduler;
-    if (s) s->release();
+    if (!s) return;
+    // The slot is emptied first, so a second release can't take a reference it doesn't own;
+    // a tick in progress keeps the old scheduler alive until it returns.
+    g_sharedScheduler = nullptr;
+    s->release();
 }
 
 Scheduler::Scheduler() {
