@@ -223,7 +223,11 @@ void launcher(cairo_t* cr, double cx, double roofY) {
 }  // namespace
 
 void drawBuilding(cairo_t* cr, int m, int idx, int w, int h) {
-    const CityStyle& st = city(m);
+    // Neighbouring buildings overlap on screen: vary their wall tone so each one reads on its own.
+    CityStyle st = city(m);
+    static const double tone[9] = {0.86, 1.08, 0.94, 1.12, 1.0, 0.9, 1.05, 0.96, 1.14};
+    st.wall = tone[idx] > 1 ? shade(st.wall, 1 + (tone[idx] - 1) * 0.6) : shade(st.wall, tone[idx]);
+    st.wallDark = shade(st.wallDark, std::min(1.0, tone[idx]));
     Rng rng(uint64_t(m * 100 + idx + 1) * 7919);
     const bool centre = idx == 4;
     double x0 = 2, x1 = w - 2;
@@ -821,20 +825,21 @@ static void orielBack(const Output& out) {
 }
 
 static void mapInfo(const Output& out, int m) {
-    Canvas c(200, 130);
+    // 118 high so that the map name above it stays clear of the preview.
+    Canvas c(200, 118);
     cairo_t* cr = c;
     Rng rng("mapinfo" + std::to_string(m));
-    roundRect(cr, 2, 2, 196, 126, 10);
+    roundRect(cr, 2, 2, 196, 114, 10);
     cairo_save(cr);
     cairo_clip_preserve(cr);
-    drawSky(cr, 200, 130, 95, m, rng);
+    drawSky(cr, 200, 118, 85, m, rng);
     static const double moonX[4] = {160, 40, 150, 50};
-    drawMoon(cr, moonX[m], 26, 9);
-    drawSkyline(cr, 200, 84, m, rng, 0.6);
-    cairo_rectangle(cr, 0, 82, 200, 50);
-    fillVGradient(cr, 82, shade(city(m).ground, 1.3), 130, hex(0x2b2533));
+    drawMoon(cr, moonX[m], 22, 9);
+    drawSkyline(cr, 200, 74, m, rng, 0.6);
+    cairo_rectangle(cr, 0, 72, 200, 50);
+    fillVGradient(cr, 72, shade(city(m).ground, 1.3), 118, hex(0x2b2533));
     cairo_new_path(cr);
-    drawCityScene(cr, m, 0.6, 4, 126 - 420 * 0.6);
+    drawCityScene(cr, m, 0.6, 4, 114 - 420 * 0.6);
     cairo_restore(cr);
     setColor(cr, hex(0x9fb3ff));
     cairo_set_line_width(cr, 2.5);

@@ -145,26 +145,32 @@ void collapse(const Output& out) {
         cairo_rectangle(cr, ox, oy, cs, cs);
         cairo_clip(cr);
         cairo_translate(cr, ox + cs / 2.0, oy + cs / 2.0);
-        double fade = t < 0.5 ? 1.0 : 1 - (t - 0.5) / 0.5 * 0.95;
-        // Rolling dust cloud, spreading and rising.
-        for (const Dust& d : dust) {
-            double g = std::min(1.0, t * 2.2 + d.phase * 0.2);
-            double x = d.x * (0.4 + g * 0.9), y = d.y - t * 30 * (0.5 + d.phase);
-            double r = d.r * (0.3 + g * 0.9);
-            Color col = mix(hex(0xd86a2a), hex(0x7a7068), smooth(0.05, 0.35, t));
-            cairo_arc(cr, x, y, r, 0, 2 * kPi);
-            setColor(cr, alpha(shade(col, 0.8), 0.85 * fade));
+        double fade = t < 0.45 ? 1.0 : 1 - (t - 0.45) / 0.55 * 0.95;
+        // Fireball first, the building bursting.
+        if (t < 0.45) {
+            double k = 1 - t / 0.45;
+            double r = 28 + std::sqrt(t / 0.45) * 36;
+            radialGlow(cr, 0, 5, r * 1.5, hex(0xfff4c0, 0.9 * k), hex(0xff7a1a, 0));
+            drawStar(cr, 0, 5, r, r * 0.55, 11, t * 2);
+            setColor(cr, hex(0xff9a2e, 0.85 * k));
             cairo_fill(cr);
-            cairo_arc(cr, x - r * 0.2, y - r * 0.2, r * 0.75, 0, 2 * kPi);
-            setColor(cr, alpha(col, 0.85 * fade));
+            cairo_arc(cr, 0, 5, r * 0.5, 0, 2 * kPi);
+            setColor(cr, hex(0xffe27a, 0.9 * k));
             cairo_fill(cr);
         }
-        // Fireball at the start.
-        if (t < 0.4) {
-            double k = 1 - t / 0.4;
-            radialGlow(cr, 0, 0, 30 + t * 120, hex(0xfff4c0, 0.95 * k), hex(0xff7a1a, 0));
-            drawStar(cr, 0, 0, 20 + t * 110, 10 + t * 50, 11, t * 2);
-            setColor(cr, hex(0xff9a2e, 0.8 * k));
+        // Rolling dust cloud, spreading along the ground and rising.
+        for (const Dust& d : dust) {
+            double g = smooth(0.0, 0.6, t + d.phase * 0.1);
+            double r = d.r * (0.35 + g * 0.75);
+            double x = d.x * (0.3 + g * 0.7);
+            x = std::max(-72 + r, std::min(72 - r, x));
+            double y = 20 + d.y * 0.8 - g * 30 - t * 20 * d.phase;
+            Color col = mix(hex(0xd86a2a), hex(0x8a8078), smooth(0.05, 0.4, t));
+            cairo_arc(cr, x, y, r, 0, 2 * kPi);
+            setColor(cr, alpha(shade(col, 0.78), 0.9 * fade * smooth(0.0, 0.12, t + 0.04)));
+            cairo_fill(cr);
+            cairo_arc(cr, x - r * 0.2, y - r * 0.22, r * 0.72, 0, 2 * kPi);
+            setColor(cr, alpha(col, 0.9 * fade * smooth(0.0, 0.12, t + 0.04)));
             cairo_fill(cr);
         }
         // Flying chunks under gravity.

@@ -46,13 +46,16 @@ void drawMissileBody(cairo_t* cr, int type, double cx, double top, double bodyH,
     cairo_rectangle(cr, cx - hw * 0.65, bodyBot - 1, hw * 1.3, bot - bodyBot + 1);
     fillOutline(cr, hex(0x4a4a55), 1.0);
     // Body with nose (ogive).
-    cairo_new_path(cr);
-    cairo_move_to(cr, cx - hw, bodyBot);
-    cairo_line_to(cr, cx - hw, top + noseH);
-    cairo_curve_to(cr, cx - hw, top + noseH * 0.4, cx - hw * 0.3, top, cx, top);
-    cairo_curve_to(cr, cx + hw * 0.3, top, cx + hw, top + noseH * 0.4, cx + hw, top + noseH);
-    cairo_line_to(cr, cx + hw, bodyBot);
-    cairo_close_path(cr);
+    auto bodyPath = [&] {
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx - hw, bodyBot);
+        cairo_line_to(cr, cx - hw, top + noseH);
+        cairo_curve_to(cr, cx - hw, top + noseH * 0.4, cx - hw * 0.3, top, cx, top);
+        cairo_curve_to(cr, cx + hw * 0.3, top, cx + hw, top + noseH * 0.4, cx + hw, top + noseH);
+        cairo_line_to(cr, cx + hw, bodyBot);
+        cairo_close_path(cr);
+    };
+    bodyPath();
     cairo_pattern_t* p = cairo_pattern_create_linear(cx - hw, 0, cx + hw, 0);
     Color hl = shade(body, 1.45), dk = shade(body, 0.62);
     cairo_pattern_add_color_stop_rgba(p, 0, body.r, body.g, body.b, 1);
@@ -62,11 +65,11 @@ void drawMissileBody(cairo_t* cr, int type, double cx, double top, double bodyH,
     cairo_set_source(cr, p);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(p);
-    // Nose cap colour, clipped to the body shape.
+    // Nose cap, stripes and frost, clipped to the body shape.
     cairo_save(cr);
-    cairo_clip_preserve(cr);
-    cairo_rectangle(cr, cx - hw - 1, top - 1, width + 2, noseH * 0.85 + 1);
-    setColor(cr, alpha(nose, 0.92));
+    cairo_clip(cr);
+    cairo_rectangle(cr, cx - hw - 1, top - 1, width + 2, noseH * 0.8 + 1);
+    setColor(cr, alpha(nose, 0.95));
     cairo_fill(cr);
     if (type == 5) {  // hazard stripes
         for (int k = 0; k < 3; ++k) {
@@ -91,6 +94,7 @@ void drawMissileBody(cairo_t* cr, int type, double cx, double top, double bodyH,
         cairo_fill(cr);
     }
     cairo_restore(cr);
+    bodyPath();
     strokeOutline(cr, 1.2);
     // Centre fin seen edge-on.
     cairo_move_to(cr, cx, bodyBot - finH * 1.2);
@@ -162,7 +166,7 @@ static void missileIcon(const Output& out, int type) {
     roundRect(c, 3, 3, 26, 10, 4);
     setColor(c, alpha(pal::white, 0.15));
     cairo_fill(c);
-    double len = type == 5 ? 26 : 23;
+    double len = type == 5 ? 30 : 28;
     drawMissileAt(c, type, 16, 16.5, len, kPi / 4, false);
     char name[32];
     std::snprintf(name, sizeof name, "missile_icon_%02d.png", type + 1);
@@ -198,10 +202,18 @@ static void drawBlast(cairo_t* cr, double cx, double cy, double R, double t, con
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
     cairo_scale(cr, st.stretchX, st.stretchY);
-    double grow = 1 - std::pow(1 - std::min(1.0, t * 1.6), 2.2);
-    double fade = t < 0.55 ? 1.0 : std::pow(1 - (t - 0.55) / 0.45, 1.4) * 0.94 + 0.06 * (1 - t);
-    double heat = clamp01(1 - t * 1.7);     // 1 = white hot, 0 = smoke
-    double fireAmt = clamp01(1 - (t - 0.25) / 0.4);
+    double grow = 1 - std::pow(1 - std::min(1.0, 0.22 + t * 1.5), 2.2);
+    double fade = t < 0.5 ? 1.0 : std::pow(1 - (t - 0.5) / 0.5, 1.3) * 0.94 + 0.06 * (1 - t);
+    double heat = clamp01(1 - t * 1.5);     // 1 = white hot, 0 = smoke
+    double fireAmt = clamp01(1 - (t - 0.3) / 0.45);
+    // Opening flash.
+    if (t < 0.2) {
+        double k = 1 - t / 0.2;
+        radialGlow(cr, 0, 0, R * 0.75, alpha(pal::white, 0.9 * k), alpha(st.hot, 0));
+        drawStar(cr, 0, 0, R * 0.55, R * 0.2, 8, 0.3);
+        setColor(cr, alpha(st.hot, 0.9 * k));
+        cairo_fill(cr);
+    }
     // Shock ring.
     if (st.ring && t < 0.6) {
         double rr = R * (0.3 + t * 1.3);
@@ -217,7 +229,7 @@ static void drawBlast(cairo_t* cr, double cx, double cy, double R, double t, con
         double px = std::cos(ang) * dist * R * grow, py = std::sin(ang) * dist * R * grow - t * R * 0.25;
         double r = R * pr * (0.5 + grow * 0.8);
         Color sm = mix(st.edge, st.smoke, clamp01(t * 1.6));
-        double a = fade * (0.55 + 0.35 * (1 - heat));
+        double a = fade * clamp01(t * 4) * (0.55 + 0.35 * (1 - heat));
         radialGlow(cr, px, py, r, alpha(sm, a), alpha(sm, 0));
         // Cartoon body: a solid disc with soft shading underneath.
         cairo_arc(cr, px, py, r * 0.72, 0, 2 * kPi);
@@ -229,13 +241,14 @@ static void drawBlast(cairo_t* cr, double cx, double cy, double R, double t, con
         Rng r2(seed + 17);
         for (int layer = 0; layer < 3; ++layer) {
             Color col = layer == 0 ? st.edge : (layer == 1 ? st.mid : st.hot);
+            col = mix(mix(st.edge, st.smoke, 0.5), col, fireAmt);  // cooling towards smoke
             double scale = layer == 0 ? 0.78 : (layer == 1 ? 0.6 : 0.36 * (0.4 + heat));
             int n = 7;
             for (int i = 0; i < n; ++i) {
                 double ang = 2 * kPi * i / n + r2.range(-0.3, 0.3), d = R * grow * scale * 0.35;
                 double rr = R * grow * scale * r2.range(0.55, 0.75);
                 cairo_arc(cr, std::cos(ang) * d, std::sin(ang) * d - t * R * 0.15, rr, 0, 2 * kPi);
-                setColor(cr, alpha(col, fade * fireAmt));
+                setColor(cr, alpha(col, fade * std::sqrt(fireAmt)));
                 cairo_fill(cr);
             }
         }

@@ -61,21 +61,25 @@ void card(const Output& out, int t, int l) {
         tag.fill2 = hex(0xff9a2e);
         drawText(cr, "MAX", 74, 39, tag);
     } else {
-        int p = price(t, l);
-        std::string what = l == 0 ? "BUY" : "UP";
-        roundRect(cr, 46, 32, 28, 13, 4);
-        setColor(cr, l == 0 ? hex(0x4cbf5a) : hex(0x3f7fd9));
-        cairo_fill_preserve(cr);
-        strokeOutline(cr, 1);
-        tag.size = 9;
-        drawText(cr, what, 60, 38.5, tag);
-        drawCoin(cr, 81, 38.5, 4.5);
+        // Not owned: a BUY tag and the price; owned: the price of the next level.
+        std::string p = std::to_string(price(t, l));
+        double coinX = 53;
+        if (l == 0) {
+            roundRect(cr, 46, 32, 25, 13, 4);
+            setColor(cr, hex(0x4cbf5a));
+            cairo_fill_preserve(cr);
+            strokeOutline(cr, 1);
+            tag.size = 8.5;
+            drawText(cr, "BUY", 58.5, 38.5, tag);
+            coinX = 77;
+        }
+        drawCoin(cr, coinX, 38.5, 5);
         TextStyle pr;
-        pr.size = fitSize(std::to_string(p), 10, 16);
+        pr.size = fitSize(p, 11.5, 100 - coinX - 6);
         pr.fill = hex(0xffd34a);
         pr.outlineWidth = 1.3;
         pr.align = Align::Left;
-        drawText(cr, std::to_string(p), 87, 38.5, pr);
+        drawText(cr, p, coinX + 6, 38.5, pr);
     }
     out.png("missile_" + std::to_string(t) + "_" + std::to_string(l) + ".png", c);
 }
@@ -159,14 +163,15 @@ void addShopJobs(Jobs& jobs) {
     jobs.push_back({"shop frame", 2, [](const Output& o) {
                         shopBack(o);
                         lockedCard(o);
-                        Canvas msg(220, 40);
-                        roundRect(msg, 2, 6, 216, 28, 14);
+                        // 186 wide so it ends before the EXIT button to its right.
+                        Canvas msg(186, 40);
+                        roundRect(msg, 2, 6, 182, 28, 14);
                         setColor(msg, hex(0x24305a, 0.9));
                         cairo_fill(msg);
                         TextStyle ts;
-                        ts.size = fitSize("Tap a missile to buy or upgrade", 13, 200);
+                        ts.size = fitSize("Tap a missile to buy or upgrade", 13, 170);
                         ts.outlineWidth = 1.5;
-                        drawText(msg, "Tap a missile to buy or upgrade", 110, 20, ts);
+                        drawText(msg, "Tap a missile to buy or upgrade", 93, 20, ts);
                         o.png("shopMsg.png", msg);
                         ButtonStyle st;
                         st.top = hex(0xd9463b);

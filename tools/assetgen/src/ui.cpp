@@ -89,25 +89,26 @@ void toggle(const Output& out, const std::string& name, int w, int h, bool on) {
 }
 
 void oriel(const Output& out) {
-    Canvas c(200, 120);
+    // 100 high: the loading line sits just below the logo.
+    Canvas c(200, 100);
     cairo_t* cr = c;
-    radialGlow(cr, 100, 44, 40, hex(0xffe27a, 0.35), hex(0xffe27a, 0));
-    drawStar(cr, 100, 44, 30, 13, 5, 0);
-    fillVGradient(cr, 14, hex(0xffe27a), 74, hex(0xff9a2e));
+    radialGlow(cr, 100, 32, 36, hex(0xffe27a, 0.35), hex(0xffe27a, 0));
+    drawStar(cr, 100, 32, 27, 12, 5, 0);
+    fillVGradient(cr, 5, hex(0xffe27a), 59, hex(0xff9a2e));
     strokeOutline(cr, 2.5);
-    drawStar(cr, 100, 44, 12, 5, 5, 0);
+    drawStar(cr, 100, 32, 11, 4.5, 5, 0);
     setColor(cr, alpha(pal::white, 0.7));
     cairo_fill(cr);
     TextStyle ts;
     ts.size = 26;
     ts.fill = hex(0xffffff);
     ts.fill2 = hex(0xb8c8ff);
-    drawText(cr, "STARWICK", 100, 90, ts);
+    drawText(cr, "STARWICK", 100, 72, ts);
     ts.size = 11;
     ts.fill2 = {0, 0, 0, 0};
     ts.fill = hex(0x9fb3ff);
     ts.outlineWidth = 1.5;
-    drawText(cr, "G  A  M  E  S", 100, 110, ts);
+    drawText(cr, "G  A  M  E  S", 100, 92, ts);
     out.png("oriel.png", c);
 }
 
@@ -337,12 +338,12 @@ void panelImage(const Output& out, const std::string& name, int w, int h, const 
     drawPanel(c, 0, 0, w, h, 14);
     if (!title.empty()) {
         TextStyle ts;
-        ts.size = 28;
+        ts.size = 18;
         ts.fill = hex(0xffe27a);
         ts.fill2 = hex(0xff9a2e);
         ts.outlineWidth = 3;
         ts.shadow = true;
-        drawText(c, title, w / 2.0, 34, ts);
+        drawText(c, title, w / 2.0, 20, ts);
     }
     out.png(name, c);
 }
@@ -522,7 +523,7 @@ void addUiJobs(Jobs& jobs) {
                         o.png("selectTitle.png", c);
                         for (int m = 0; m < 4; ++m) {
                             Canvas n(240, 40);
-                            roundRect(n, 20, 4, 200, 32, 16);
+                            roundRect(n, 20, 6, 200, 28, 14);
                             setColor(n, hex(0x101428, 0.75));
                             cairo_fill_preserve(n);
                             setColor(n, alpha(city(m).window, 0.9));

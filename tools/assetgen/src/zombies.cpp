@@ -252,11 +252,6 @@ void drawZombie(cairo_t* cr, const ZombiePose& p) {
 
     cairo_pop_group_to_source(cr);
     cairo_paint(cr);
-    if (p.flash > 0) {
-        // White flash on the zombie's own pixels only.
-        cairo_push_group(cr);
-        cairo_pop_group_to_source(cr);
-    }
     cairo_restore(cr);
 }
 
@@ -287,7 +282,7 @@ static void zombieSheet(const Output& out) {
                 p.kick = h == 1 ? 0.9 : (h == 2 ? -0.6 : 0.2);
                 p.sway = h == 1 ? -1 : 0.5;
                 p.mouthOpen = h <= 2;
-                p.flash = h == 0 ? 0.75 : (h == 1 ? 0.25 : 0);
+                p.flash = h == 0 ? 0.75 : 0;
             }
             cairo_save(c);
             cairo_rectangle(c, col * cw, row * ch, cw, ch);
