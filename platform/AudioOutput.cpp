@@ -1,0 +1,43 @@
+#include "AudioOutput.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+
+#include "Log.h"
+#include "Paths.h"
+
+namespace platform {
+
+bool openAudioOutput() {
+    static std::once_flag once;
+    static bool opened = false;
+    std::call_once(once, [] {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            tv::log("Audio: no audio output (%s); sounds are off", SDL_GetError());
+            return;
+        }
+        if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+            tv::log("Audio: no audio output (%s); sounds are off", Mix_GetError());
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return;
+        }
+        // Room for several overlapping effects (explosions, groans and clicks at once).
+        Mix_AllocateChannels(16);
+        opened = true;
+    });
+    return opened;
+}
+
+std::optional<std::string> existingResourcePath(const std::string& name, const std::string& ext) {
+    auto path = resourcePath(name + "." + ext);
+    if (!path) return std::nullopt;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(*path, ec)) return std::nullopt;
+    return path;
+}
+
+}  // namespace platform

@@ -1,0 +1,16 @@
+#pragma once
+// The shared audio output that system sounds and the music player mix into (SDL2_mixer), and
+// the look-up of sound files among the resources.
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// Opens the output on first use and keeps it open for the process. Returns false when no
+// output could be opened (logged once); sounds then play nothing.
+bool openAudioOutput();
+
+// The path of the resource "<name>.<ext>" when it is a regular file under the resource root.
+std::optional<std::string> existingResourcePath(const std::string& name, const std::string& ext);
+
+}  // namespace platform
