@@ -1,0 +1,335 @@
+// Checks the generated art and sounds against the resource list the game's code relies on.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kRes = TV_TEST_RESOURCE_DIR;
+const std::string kList = std::string(TV_TEST_SOURCE_DIR) + "/tools/assetgen/resources.txt";
+
+struct ImageEntry {
+    std::string name;
+    int w = 0, h = 0;
+    bool fixed = true;
+    int cw = 0, ch = 0, perRow = 0, frames = 0;  // frames 0: no grid
+};
+struct SoundEntry {
+    std::string name;
+    bool music = false;
+    double minS = 0, maxS = 0;
+};
+struct ResourceList {
+    std::vector<ImageEntry> images;
+    std::vector<SoundEntry> sounds;
+};
+
+bool parseSize(std::string s, int& w, int& h) {
+    auto x = s.find('x');
+    if (x == std::string::npos) return false;
+    w = std::atoi(s.substr(0, x).c_str());
+    h = std::atoi(s.substr(x + 1).c_str());
+    return w > 0 && h > 0;
+}
+
+ResourceList readList() {
+    ResourceList r;
+    std::ifstream in(kList);
+    EXPECT_TRUE(in.good()) << kList;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream ls(line);
+        std::string kind, name;
+        ls >> kind >> name;
+        if (kind == "image") {
+            ImageEntry e;
+            e.name = name;
+            std::string size, cells, cell;
+            ls >> size;
+            if (!size.empty() && size[0] == '~') {
+                e.fixed = false;
+                size = size.substr(1);
+            }
+            EXPECT_TRUE(parseSize(size, e.w, e.h)) << line;
+            if (ls >> cells) {
+                EXPECT_EQ(cells, "cells") << line;
+                ls >> cell >> e.perRow >> e.frames;
+                EXPECT_TRUE(parseSize(cell, e.cw, e.ch)) << line;
+            }
+            r.images.push_back(e);
+        } else if (kind == "sound") {
+            SoundEntry e;
+            e.name = name;
+            std::string type;
+            ls >> type >> e.minS >> e.maxS;
+            e.music = type == "music";
+            r.sounds.push_back(e);
+        } else {
+            ADD_FAILURE() << "unknown line: " << line;
+        }
+    }
+    return r;
+}
+
+const ResourceList& list() {
+    static const ResourceList r = readList();
+    return r;
+}
+
+struct Rgba {
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    bool ok = false;
+    const uint8_t* at(int x, int y) const { return &px[(size_t(y) * w + x) * 4]; }
+};
+
+Rgba loadPng(const std::string& path) {
+    Rgba img;
+    png_image pi{};
+    pi.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&pi, path.c_str())) return img;
+    pi.format = PNG_FORMAT_RGBA;
+    img.w = int(pi.width);
+    img.h = int(pi.height);
+    img.px.resize(PNG_IMAGE_SIZE(pi));
+    img.ok = png_image_finish_read(&pi, nullptr, img.px.data(), 0, nullptr) != 0;
+    png_image_free(&pi);
+    return img;
+}
+
+// Sum of alpha over a cell, and whether two cells have identical pixels.
+double cellAlpha(const Rgba& img, int x0, int y0, int w, int h) {
+    double a = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) a += img.at(x, y)[3];
+    return a / 255.0;
+}
+bool sameCell(const Rgba& img, int ax, int ay, int bx, int by, int w, int h) {
+    for (int y = 0; y < h; ++y)
+        if (!std::equal(img.at(ax, ay + y), img.at(ax, ay + y) + w * 4, img.at(bx, by + y))) return false;
+    return true;
+}
+
+double meanLuma(const Rgba& img) {
+    double sum = 0, wsum = 0;
+    for (int i = 0; i < img.w * img.h; ++i) {
+        const uint8_t* p = &img.px[size_t(i) * 4];
+        double a = p[3] / 255.0;
+        sum += a * (0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]);
+        wsum += a;
+    }
+    return wsum > 0 ? sum / wsum : 0;
+}
+
+struct Wav {
+    bool ok = false;
+    int channels = 0, rate = 0, bits = 0, format = 0;
+    std::vector<int16_t> samples;
+};
+
+Wav loadWav(const std::string& path) {
+    Wav w;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto u32 = [&](size_t o) { return uint32_t(d[o]) | uint32_t(d[o + 1]) << 8 | uint32_t(d[o + 2]) << 16 | uint32_t(d[o + 3]) << 24; };
+    auto u16 = [&](size_t o) { return uint16_t(d[o] | d[o + 1] << 8); };
+    if (d.size() < 12 || std::string(d.begin(), d.begin() + 4) != "RIFF" || std::string(d.begin() + 8, d.begin() + 12) != "WAVE")
+        return w;
+    size_t o = 12;
+    bool fmt = false;
+    while (o + 8 <= d.size()) {
+        std::string id(d.begin() + o, d.begin() + o + 4);
+        uint32_t len = u32(o + 4);
+        if (o + 8 + len > d.size()) return w;
+        if (id == "fmt ") {
+            w.format = u16(o + 8);
+            w.channels = u16(o + 10);
+            w.rate = int(u32(o + 12));
+            w.bits = u16(o + 22);
+            fmt = true;
+        } else if (id == "data" && fmt) {
+            w.samples.resize(len / 2);
+            for (size_t i = 0; i < w.samples.size(); ++i) w.samples[i] = int16_t(u16(o + 8 + i * 2));
+            w.ok = true;
+        }
+        o += 8 + len + (len & 1);
+    }
+    return w;
+}
+
+TEST(AssetList, MatchesTheGamesImagesAndSounds) {
+    // The game loads 217 pictures and 21 sounds; a shorter list would let missing files pass.
+    EXPECT_EQ(list().images.size(), 217u);
+    EXPECT_EQ(list().sounds.size(), 21u);
+}
+
+TEST(Images, ExistOpenAndKeepTheirSizes) {
+    for (const ImageEntry& e : list().images) {
+        SCOPED_TRACE(e.name);
+        Rgba img = loadPng(kRes + "/" + e.name);
+        ASSERT_TRUE(img.ok) << "cannot open " << e.name;
+        if (e.fixed) {
+            EXPECT_EQ(img.w, e.w);
+            EXPECT_EQ(img.h, e.h);
+        } else {
+            EXPECT_LE(img.w, e.w);
+            EXPECT_LE(img.h, e.h);
+        }
+        EXPECT_LE(std::max(img.w, img.h), 1024);
+        EXPECT_GT(cellAlpha(img, 0, 0, img.w, img.h), 0) << "fully transparent";
+    }
+}
+
+TEST(Images, SheetFramesAreFilledAndDistinct) {
+    for (const ImageEntry& e : list().images) {
+        if (!e.frames) continue;
+        SCOPED_TRACE(e.name);
+        Rgba img = loadPng(kRes + "/" + e.name);
+        ASSERT_TRUE(img.ok);
+        int rows = (e.frames + e.perRow - 1) / e.perRow;
+        ASSERT_GE(img.w, e.cw * e.perRow);
+        ASSERT_GE(img.h, e.ch * rows);
+        for (int f = 0; f < e.frames; ++f) {
+            int fx = (f % e.perRow) * e.cw, fy = (f / e.perRow) * e.ch;
+            EXPECT_GT(cellAlpha(img, fx, fy, e.cw, e.ch), 0.5) << "frame " << f << " is empty";
+            for (int g = 0; g < f; ++g) {
+                int gx = (g % e.perRow) * e.cw, gy = (g / e.perRow) * e.ch;
+                EXPECT_FALSE(sameCell(img, fx, fy, gx, gy, e.cw, e.ch)) << "frames " << g << " and " << f << " are equal";
+            }
+        }
+    }
+}
+
+TEST(Images, ExplosionsFadeOutOverTheirFrames) {
+    struct Case { const char* name; int cw, ch, perRow, frames; };
+    const Case cases[] = {
+        {"missileExplotion_110110.png", 110, 110, 5, 10},    {"missileExplotion_02_145120.png", 145, 120, 5, 10},
+        {"missileExplotion_03_170170.png", 170, 170, 5, 10}, {"missileExplotion_04_160160.png", 160, 160, 5, 10},
+        {"missileExplotion_06_180180.png", 180, 180, 5, 10}, {"obj_explotion150150.png", 150, 150, 6, 36},
+        {"zombieEx_5555.png", 55, 55, 5, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rgba img = loadPng(kRes + "/" + c.name);
+        ASSERT_TRUE(img.ok);
+        std::vector<double> a;
+        for (int f = 0; f < c.frames; ++f)
+            a.push_back(cellAlpha(img, (f % c.perRow) * c.cw, (f / c.perRow) * c.ch, c.cw, c.ch));
+        double peak = *std::max_element(a.begin(), a.end());
+        // It grows first, then ends nearly transparent.
+        EXPECT_LT(a.front(), peak);
+        EXPECT_LT(a.back(), peak * 0.25);
+    }
+}
+
+TEST(Images, CurtainEndsOnAnEvenTranslucentBackdrop) {
+    Rgba img = loadPng(kRes + "/000_320480.png");
+    ASSERT_TRUE(img.ok);
+    const int fx = 2 * 320, fy = 480;  // frame 5
+    int a0 = img.at(fx, fy)[3];
+    EXPECT_GT(a0, 60);
+    EXPECT_LT(a0, 240);
+    for (int y = fy; y < fy + 480; y += 7)
+        for (int x = fx; x < fx + 320; x += 5) ASSERT_EQ(img.at(x, y)[3], a0) << x << "," << y;
+}
+
+TEST(Images, PressedButtonsAreDarkerVariants) {
+    const std::pair<const char*, const char*> pairs[] = {
+        {"start_0.png", "start_1.png"},       {"continue_0.png", "continue_1.png"},
+        {"btn_option_0.png", "btn_option_1.png"}, {"about_0.png", "about_1.png"},
+        {"score_0.png", "score_1.png"},       {"left_0.png", "left_1.png"},
+        {"right_0.png", "right_1.png"},       {"backMenu_0.png", "backMenu_1.png"},
+        {"gameStart_0.png", "gameStart_1.png"}, {"btn_shop.png", "btn_shop_push.png"},
+        {"btn_menu.png", "btn_menu_push.png"}, {"btn_left_1.png", "btn_left_2.png"},
+        {"btn_right_1.png", "btn_right_2.png"}, {"resume_0.png", "resume_1.png"},
+        {"option_0.png", "option_1.png"},     {"back_1.png", "back_2.png"},
+        {"shopExit_1.png", "shopExit_2.png"}, {"gameoverBack_0.png", "gameoverBack_1.png"},
+        {"gameoverReady_0.png", "gameoverReady_1.png"},
+    };
+    for (auto& [normal, pressed] : pairs) {
+        SCOPED_TRACE(normal);
+        Rgba a = loadPng(kRes + "/" + normal), b = loadPng(kRes + "/" + pressed);
+        ASSERT_TRUE(a.ok && b.ok);
+        ASSERT_EQ(a.w, b.w);
+        ASSERT_EQ(a.h, b.h);
+        EXPECT_LT(meanLuma(b), meanLuma(a) * 0.95);
+    }
+}
+
+TEST(Sounds, AreSixteenBitPcmOfTheirLengthNotSilentAndNotClipped) {
+    for (const SoundEntry& e : list().sounds) {
+        SCOPED_TRACE(e.name);
+        Wav w = loadWav(kRes + "/" + e.name);
+        ASSERT_TRUE(w.ok) << "cannot open " << e.name;
+        EXPECT_EQ(w.format, 1);
+        EXPECT_EQ(w.bits, 16);
+        EXPECT_TRUE(w.rate == 22050 || w.rate == 44100) << w.rate;
+        if (!e.music) EXPECT_EQ(w.channels, 1) << "effects must be mono";
+        ASSERT_GE(w.channels, 1);
+        double secs = double(w.samples.size()) / w.channels / w.rate;
+        EXPECT_GE(secs, e.minS);
+        EXPECT_LE(secs, e.maxS);
+        int peak = 0;
+        size_t atRail = 0;
+        double sum = 0;
+        for (int16_t s : w.samples) {
+            peak = std::max(peak, std::abs(int(s)));
+            atRail += (s == 32767 || s == -32768);
+            sum += s;
+        }
+        EXPECT_GT(peak, 32768 / 4) << "quieter than -12 dBFS";
+        EXPECT_LT(peak, 32767) << "touches full scale";
+        EXPECT_EQ(atRail, 0u);
+        EXPECT_LT(std::abs(sum / double(w.samples.size())), 200.0) << "DC offset";
+    }
+}
+
+TEST(Sounds, MusicLoopsWithoutAClickAtTheSeam) {
+    for (const SoundEntry& e : list().sounds) {
+        if (!e.music) continue;
+        SCOPED_TRACE(e.name);
+        Wav w = loadWav(kRes + "/" + e.name);
+        ASSERT_TRUE(w.ok);
+        const size_t ch = size_t(w.channels), n = w.samples.size() / ch;
+        ASSERT_GT(n, 1000u);
+        std::vector<int> steps;
+        for (size_t i = 1; i < n; ++i) steps.push_back(std::abs(w.samples[i * ch] - w.samples[(i - 1) * ch]));
+        std::sort(steps.begin(), steps.end());
+        int p999 = steps[steps.size() * 999 / 1000];
+        int seam = std::abs(w.samples[0] - w.samples[(n - 1) * ch]);
+        EXPECT_LE(seam, p999) << "the jump from the last sample to the first stands out";
+    }
+}
+
+TEST(Generator, TwoRunsGiveIdenticalBytes) {
+    const std::string gen = std::string(TV_TEST_BINARY_DIR) + "/tools/assetgen/assetgen";
+    if (!fs::exists(gen)) GTEST_SKIP() << "no generator at " << gen;
+    fs::path tmp = fs::temp_directory_path() / ("assetgen-rerun-" + std::to_string(::getpid()));
+    fs::remove_all(tmp);
+    std::string cmd = "'" + gen + "' --threads 2 --out '" + tmp.string() + "' > /dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    size_t files = 0;
+    for (const auto& ent : fs::directory_iterator(tmp)) {
+        ++files;
+        std::ifstream a(ent.path(), std::ios::binary), b(kRes + "/" + ent.path().filename().string(), std::ios::binary);
+        std::string da((std::istreambuf_iterator<char>(a)), {}), db((std::istreambuf_iterator<char>(b)), {});
+        EXPECT_TRUE(da == db) << ent.path().filename() << " differs between runs";
+    }
+    EXPECT_EQ(files, list().images.size() + list().sounds.size());
+    fs::remove_all(tmp);
+}
+
+}  // namespace
