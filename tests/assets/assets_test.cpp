@@ -304,13 +304,17 @@ TEST(Sounds, MusicLoopsWithoutAClickAtTheSeam) {
         Wav w = loadWav(kRes + "/" + e.name);
         ASSERT_TRUE(w.ok);
         const size_t ch = size_t(w.channels), n = w.samples.size() / ch;
-        ASSERT_GT(n, 1000u);
+        ASSERT_GT(n, 4000u);
+        // Steps between neighbouring samples within 10 ms on both sides of the seam, wrapped.
+        const size_t win = size_t(w.rate) / 100;
+        auto at = [&](size_t i) { return int(w.samples[(i % n) * ch]); };
         std::vector<int> steps;
-        for (size_t i = 1; i < n; ++i) steps.push_back(std::abs(w.samples[i * ch] - w.samples[(i - 1) * ch]));
-        std::sort(steps.begin(), steps.end());
-        int p999 = steps[steps.size() * 999 / 1000];
-        int seam = std::abs(w.samples[0] - w.samples[(n - 1) * ch]);
-        EXPECT_LE(seam, p999) << "the jump from the last sample to the first stands out";
+        for (size_t i = n - win + 1; i < n + win; ++i)
+            if (i != n) steps.push_back(std::abs(at(i) - at(i - 1)));
+        std::nth_element(steps.begin(), steps.begin() + steps.size() / 2, steps.end());
+        int median = steps[steps.size() / 2];
+        int seam = std::abs(at(0) - at(n - 1));
+        EXPECT_LE(seam, std::max(2.5 * median, 64.0)) << "the jump from the last sample to the first stands out";
     }
 }
 
