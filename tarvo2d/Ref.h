@@ -56,6 +56,16 @@ public:
         RefPtr(std::move(o)).swap(*this);
         return *this;
     }
+    template <class U>
+    RefPtr& operator=(const RefPtr<U>& o) {
+        RefPtr(o).swap(*this);
+        return *this;
+    }
+    template <class U>
+    RefPtr& operator=(RefPtr<U>&& o) noexcept {
+        RefPtr(std::move(o)).swap(*this);
+        return *this;
+    }
     RefPtr& operator=(T* p) {
         RefPtr(p).swap(*this);
         return *this;
