@@ -41,17 +41,28 @@ void card(const Output& out, int t, int l) {
     name.outlineWidth = 1.3;
     name.align = Align::Left;
     drawText(cr, missileName(t), 48, 10, name);
-    // Five level pips.
-    for (int k = 0; k < 5; ++k) {
-        double x = 52 + k * 10.5, y = 24;
-        cairo_arc(cr, x, y, 3.8, 0, 2 * kPi);
-        if (k < l) {
-            fillVGradient(cr, y - 4, hex(0xffe88a), y + 4, hex(0xf0b020));
-        } else {
-            setColor(cr, hex(0x2a2a3a));
-            cairo_fill_preserve(cr);
+    // Five level pips; a card not yet bought shows a BUY tag in their place.
+    if (l == 0) {
+        roundRect(cr, 47, 17.5, 34, 13, 4);
+        setColor(cr, hex(0x4cbf5a));
+        cairo_fill_preserve(cr);
+        strokeOutline(cr, 1);
+        TextStyle buy;
+        buy.size = 10;
+        buy.outlineWidth = 1.2;
+        drawText(cr, "BUY", 64, 24, buy);
+    } else {
+        for (int k = 0; k < 5; ++k) {
+            double x = 52 + k * 10.5, y = 24;
+            cairo_arc(cr, x, y, 3.8, 0, 2 * kPi);
+            if (k < l) {
+                fillVGradient(cr, y - 4, hex(0xffe88a), y + 4, hex(0xf0b020));
+            } else {
+                setColor(cr, hex(0x2a2a3a));
+                cairo_fill_preserve(cr);
+            }
+            strokeOutline(cr, 1.2);
         }
-        strokeOutline(cr, 1.2);
     }
     TextStyle tag;
     tag.outlineWidth = 1.5;
@@ -61,18 +72,9 @@ void card(const Output& out, int t, int l) {
         tag.fill2 = hex(0xff9a2e);
         drawText(cr, "MAX", 74, 39, tag);
     } else {
-        // Not owned: a BUY tag and the price; owned: the price of the next level.
+        // The price to buy (level 0) or of the next level.
         std::string p = std::to_string(price(t, l));
         double coinX = 53;
-        if (l == 0) {
-            roundRect(cr, 46, 32, 25, 13, 4);
-            setColor(cr, hex(0x4cbf5a));
-            cairo_fill_preserve(cr);
-            strokeOutline(cr, 1);
-            tag.size = 8.5;
-            drawText(cr, "BUY", 58.5, 38.5, tag);
-            coinX = 77;
-        }
         drawCoin(cr, coinX, 38.5, 5);
         TextStyle pr;
         pr.size = fitSize(p, 11.5, 100 - coinX - 6);

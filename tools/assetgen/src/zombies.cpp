@@ -469,7 +469,7 @@ static void zombieSplat(const Output& out) {
         cairo_rectangle(cr, f * s, 0, s, s);
         cairo_clip(cr);
         double fade = 1 - t * 0.85;
-        double r = 8 + 14 * std::sqrt(t);
+        double r = 12 + 14 * std::sqrt(t);
         // Dust puff.
         radialGlow(cr, cx, cy - t * 6, r * 1.1, hex(0x8a8078, 0.7 * fade), hex(0x8a8078, 0));
         // Flash and fire burst.
@@ -481,9 +481,9 @@ static void zombieSplat(const Output& out) {
         }
         // Green goo and blood drops flying.
         for (size_t i = 0; i < drops.size(); ++i) {
-            double a = drops[i].first, d = (4 + 18 * t) * drops[i].second;
+            double a = drops[i].first, d = (6 + 20 * t) * drops[i].second;
             double x = cx + std::cos(a) * d, y = cy + std::sin(a) * d * 0.7 + t * t * 10;
-            cairo_arc(cr, x, y, 2.6 - t * 1.4, 0, 2 * kPi);
+            cairo_arc(cr, x, y, 3.2 - t * 1.6, 0, 2 * kPi);
             setColor(cr, alpha(i % 3 == 0 ? kBlood : kSkin, fade));
             cairo_fill_preserve(cr);
             setColor(cr, alpha(kSkinLine, fade * 0.8));
@@ -529,13 +529,15 @@ static void piece(const Output& out, int k) {
         cairo_translate(cr, 60, 60);
         stump(0, 50, 10);
     } else if (k == 1) {  // arm with torn sleeve and bone
-        fat({{-38, 30}, {-5, 10}, {28, -30}}, 16, kSkin);
-        fat({{-38, 30}, {-18, 18}}, 22, kShirtA);
-        fat({{-8, 8}, {26, -28}}, 5, alpha(kSkinDark, 0.7));
-        cairo_arc(cr, 32, -36, 11, 0, 2 * kPi);
+        cairo_translate(cr, 2, 8);
+        fat({{-36, 30}, {-5, 12}, {24, -26}}, 22, kSkin);
+        fat({{-36, 30}, {-14, 18}}, 30, kShirtA);
+        fat({{-2, 14}, {22, -20}}, 7, alpha(kSkinDark, 0.8));
+        for (int f = 0; f < 4; ++f) fat({{30 + f * 4 - 8, -34}, {30 + f * 6 - 14, -50}}, 6, kSkin);
+        cairo_arc(cr, 30, -32, 13, 0, 2 * kPi);
         fillOutline(cr, kSkin, 2.5);
-        for (int f = 0; f < 3; ++f) fat({{32 + f * 5 - 4, -44}, {32 + f * 6 - 6, -52}}, 4, kSkin);
-        stump(-42, 33, 11);
+        bloodDrop(cr, -14, 8, 4);
+        stump(-42, 34, 15);
     } else if (k == 2) {  // clawed hand
         ellipsePath(cr, 0, 10, 24, 20);
         fillOutline(cr, kSkin, 2.5);
@@ -554,14 +556,16 @@ static void piece(const Output& out, int k) {
         fat({{-22, 14}, {-38, 0}, {-44, -10}}, 8, kSkin);
         stump(6, 34, 12);
     } else {  // leg with shoe
-        fat({{-20, -40}, {-8, 0}, {-12, 32}}, 18, kPants);
-        fat({{-12, 8}, {-13, 30}}, 7, kSkin);
-        ellipsePath(cr, -4, 40, 20, 9);
+        const Color pants = hex(0x4a5a8a);
+        fat({{-18, -38}, {-6, 0}, {-10, 30}}, 30, pants);
+        fat({{-10, 0}, {-12, 30}}, 12, kSkin);
+        fat({{-4, -34}, {2, -4}}, 6, alpha(shade(pants, 1.3), 0.8));
+        ellipsePath(cr, -2, 40, 24, 10);
         fillOutline(cr, hex(0x2a2220), 2.5);
         ellipsePath(cr, -8, 37, 9, 3);
         setColor(cr, alpha(pal::white, 0.2));
         cairo_fill(cr);
-        stump(-20, -44, 12);
+        stump(-18, -42, 16);
     }
     out.png("zombie_piece_" + std::to_string(k) + ".png", c);
 }
@@ -573,15 +577,29 @@ static void blood(const Output& out) {
     cairo_push_group(cr);
     // Central splat with spikes.
     cairo_new_path(cr);
-    const int n = 28;
-    for (int i = 0; i <= n; ++i) {
+    const int n = 22;
+    std::vector<double> rad(n);
+    for (int i = 0; i < n; ++i) rad[i] = rng.uni() < 0.45 ? rng.range(85, 118) : rng.range(52, 72);
+    auto pt = [&](int i, double r) {
         double a = 2 * kPi * i / n;
-        double r = (i % 2) ? rng.range(50, 70) : rng.range(80, 118);
-        if (i == n) r = 0;
-        if (i < n) cairo_line_to(cr, 130 + std::cos(a) * r, 130 + std::sin(a) * r);
+        return std::make_pair(130 + std::cos(a) * r, 130 + std::sin(a) * r);
+    };
+    auto p0 = pt(0, rad[0]);
+    cairo_move_to(cr, p0.first, p0.second);
+    for (int i = 1; i <= n; ++i) {
+        int k = i % n;
+        // Rounded lobes: the curve bulges out between valleys.
+        auto c1 = pt(i - 1, rad[i - 1] * 1.05), c2 = pt(i, rad[k] * 1.05);
+        auto e = pt(i, rad[k]);
+        double am = 2 * kPi * (i - 0.5) / n;
+        double rm = std::min(rad[i - 1], rad[k]) * 0.8;
+        cairo_curve_to(cr, c1.first, c1.second, 130 + std::cos(am) * rm, 130 + std::sin(am) * rm, e.first, e.second);
+        (void)c2;
     }
     cairo_close_path(cr);
     setColor(cr, kBlood);
+    cairo_fill(cr);
+    cairo_arc(cr, 130, 130, 66, 0, 2 * kPi);
     cairo_fill(cr);
     for (int i = 0; i < 34; ++i) {
         double a = rng.range(0, 2 * kPi), d = rng.range(60, 125), r = rng.range(3, 12) * (1.3 - d / 150);
