@@ -2,8 +2,6 @@
 // what bad PNG files give.
 #include <gtest/gtest.h>
 
-#include <zlib.h>
-
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -33,6 +31,16 @@ uint16_t packed16(const TextureData& d, uint32_t x, uint32_t y) {
     uint16_t v;
     std::memcpy(&v, d.levels[0].data() + (static_cast<size_t>(y) * d.pixelsWide + x) * 2, 2);
     return v;
+}
+
+// The PNG chunk checksum (CRC-32, reflected, polynomial 0xEDB88320).
+uint32_t crc32Of(const uint8_t* p, size_t n) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+    }
+    return c ^ 0xFFFFFFFFu;
 }
 
 std::vector<uint8_t> readFile(const std::string& path) {
@@ -204,7 +212,7 @@ TEST(TextureImage, BadPNGFilesGiveNoTexture) {
     std::vector<uint8_t> hugeHeader = good;
     hugeHeader[18] = 0x07;
     hugeHeader[19] = 0xD0;
-    uLong crc = crc32(0, hugeHeader.data() + 12, 17);
+    uint32_t crc = crc32Of(hugeHeader.data() + 12, 17);
     for (int i = 0; i < 4; ++i) hugeHeader[29 + static_cast<size_t>(i)] = static_cast<uint8_t>(crc >> (24 - 8 * i));
     struct Case {
         const char* what;
