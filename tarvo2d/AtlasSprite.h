@@ -1,0 +1,147 @@
+#pragma once
+// AtlasSprite: a node that shows one rectangle of its manager's texture and lives as one quad in
+// the manager's atlas, at the slot equal to its position among the manager's children. It keeps
+// its own copy of the quad: geometry changes (position, rotation, scale, anchor, z, visibility)
+// only mark it dirty, and the manager recomputes the corners before drawing; colour, opacity and
+// texture-rectangle changes are written into the atlas at once.
+//
+// The sprite keeps a counted reference to its manager's atlas, so changing it after the manager
+// is gone is harmless. It may only be added to the manager it was made for.
+//
+// AtlasSpriteFrame is one texture rectangle; AtlasAnimation a named list of them with a delay.
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "TarvoNode.h"
+#include "TarvoNodeTextureLabel.h"
+#include "TextureAtlas.h"
+#include "TextureNode.h"
+
+class AtlasSpriteManager;
+
+// The atlas index of a sprite that is in no atlas.
+inline constexpr uint32_t kAtlasIndexNone = 0xFFFFFFFF;
+
+class AtlasSpriteFrame : public tv::Ref {
+public:
+    static tv::RefPtr<AtlasSpriteFrame> create(tv::Rect rect);
+    explicit AtlasSpriteFrame(tv::Rect rect) : rect_(rect) {}
+    tv::Rect rect() const { return rect_; }
+    void setRect(tv::Rect rect) { rect_ = rect; }
+    std::string description() const;
+
+private:
+    tv::Rect rect_;
+};
+
+class AtlasAnimation : public tv::Ref, public TarvoAnimation {
+public:
+    static tv::RefPtr<AtlasAnimation> create(const std::string& name, float delay);
+    // The frames in order; null entries are left out.
+    static tv::RefPtr<AtlasAnimation> create(const std::string& name, float delay,
+                                             std::initializer_list<AtlasSpriteFrame*> frames);
+    AtlasAnimation(std::string name, float delay);
+
+    const std::string& name() const override { return name_; }
+    void setName(const std::string& name) { name_ = name; }
+    float delay() const override { return delay_; }
+    void setDelay(float delay) { delay_ = delay; }
+    // AtlasSpriteFrames, held by the animation.
+    const std::vector<tv::RefPtr<tv::Ref>>& frames() const override { return frames_; }
+    // Appends a new frame of that rectangle.
+    void addFrameWithRect(tv::Rect rect);
+
+private:
+    std::string name_;
+    float delay_;
+    std::vector<tv::RefPtr<tv::Ref>> frames_;
+};
+
+class AtlasSprite : public TarvoNode, public TarvoNodeRGBA, public TarvoNodeFrames {
+public:
+    // A sprite of the manager's texture showing the rectangle (texture pixels, y down from the
+    // image's top); not added to the manager.
+    static tv::RefPtr<AtlasSprite> create(tv::Rect rect, AtlasSpriteManager* manager);
+    AtlasSprite(tv::Rect rect, AtlasSpriteManager* manager);
+    ~AtlasSprite() override;
+
+    std::string description() const override;
+
+    TextureAtlas* textureAtlas() const { return textureAtlas_.get(); }
+    uint32_t atlasIndex() const { return atlasIndex_; }
+    // Only records the slot (the manager keeps it equal to the sprite's position).
+    void setIndex(uint32_t index) { atlasIndex_ = index; }
+    tv::Rect textureRect() const { return rect_; }
+    const tvV3F_C4B_T2F_Quad& quad() const { return quad_; }
+    bool dirty() const { return dirty_; }
+    bool flipX() const { return flipX_; }
+    bool flipY() const { return flipY_; }
+
+    void setTextureRect(tv::Rect rect);
+    void setFlipX(bool on);
+    void setFlipY(bool on);
+
+    tvColor3B color() const override { return color_; }
+    void setColor(tvColor3B color) override;
+    void setRGB(uint8_t r, uint8_t g, uint8_t b) { setColor(tvColor3B{r, g, b}); }
+    uint8_t opacity() const override { return opacity_; }
+    void setOpacity(uint8_t opacity) override;
+    bool doesOpacityModifyRGB() const { return opacityModifyRGB_; }
+    void setOpacityModifyRGB(bool on) { opacityModifyRGB_ = on; }
+
+    // Geometry: the node's setter, then dirty.
+    void setPosition(tv::Point p) override;
+    void setRotation(float r) override;
+    void setScale(float s) override;
+    void setScaleX(float s) override;
+    void setScaleY(float s) override;
+    void setAnchorPoint(tv::Point p) override;
+    void setVertexZ(float z) override;
+    void setVisible(bool v) override;
+    // The position is always the anchor's: does nothing.
+    void setRelativeAnchorPoint(bool) override {}
+
+    // An atlas sprite has no children: fails an assertion.
+    TarvoNode* addChild(TarvoNode* child, int z, int tag) override;
+    using TarvoNode::addChild;
+
+    // Takes slot i and inserts the sprite's quad there.
+    void insertInAtlasAtIndex(uint32_t index);
+    // Recomputes the corners and writes the quad at the sprite's slot (the manager's draw does).
+    void updatePosition();
+    void updateTextureCoords();
+    void updateColor();
+
+    // Frames are texture rectangles (AtlasSpriteFrame) of the manager's texture.
+    void addAnimation(TarvoAnimation* animation) override;
+    void addAnimation(AtlasAnimation* animation);
+    TarvoAnimation* animationByName(const std::string& name) override;
+    // An unknown name fails an assertion; an index outside the frames raises "RangeException".
+    void setDisplayFrame(const std::string& animationName, int index) override;
+    // The frame must be an AtlasSpriteFrame.
+    void setDisplayFrame(tv::Ref* frame) override;
+    // A new frame of the current rectangle.
+    tv::RefPtr<tv::Ref> displayFrame() override;
+    // The frame's rectangle equals the current one.
+    bool isFrameDisplayed(tv::Ref* frame) const override;
+
+private:
+    void initAnimationDictionary();
+    // Writes the quad now when the sprite has a slot, else leaves it for the next draw.
+    void pushQuad();
+
+    tv::RefPtr<TextureAtlas> textureAtlas_;
+    uint32_t atlasIndex_ = kAtlasIndexNone;
+    tv::Rect rect_;
+    tvV3F_C4B_T2F_Quad quad_{};
+    bool dirty_ = true;
+    uint8_t opacity_ = 255;
+    tvColor3B color_ = tvWHITE;
+    bool opacityModifyRGB_ = false;
+    std::unordered_map<std::string, tv::RefPtr<AtlasAnimation>> animations_;
+    bool flipX_ = false;
+    bool flipY_ = false;
+};

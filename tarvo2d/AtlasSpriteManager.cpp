@@ -1,0 +1,189 @@
+#include "AtlasSpriteManager.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Exception.h"
+#include "GLES.h"
+#include "GridBase.h"
+
+namespace {
+constexpr const char* kFile = "tarvo2d/AtlasSpriteManager";
+
+AtlasSprite* spriteOf(const tv::RefPtr<TarvoNode>& child) { return static_cast<AtlasSprite*>(child.get()); }
+}  // namespace
+
+tv::RefPtr<AtlasSpriteManager> AtlasSpriteManager::create(const std::string& file, uint32_t capacity) {
+    tv::RefPtr<AtlasSpriteManager> m(new AtlasSpriteManager(file, capacity));
+    if (!m->textureAtlas()) return nullptr;
+    return m;
+}
+
+tv::RefPtr<AtlasSpriteManager> AtlasSpriteManager::createWithTexture(Texture2D* texture, uint32_t capacity) {
+    tv::RefPtr<AtlasSpriteManager> m(new AtlasSpriteManager(texture, capacity));
+    if (!m->textureAtlas()) return nullptr;
+    return m;
+}
+
+AtlasSpriteManager::AtlasSpriteManager(const std::string& file, uint32_t capacity) {
+    init(TextureAtlas::create(file, capacity), capacity);
+}
+
+AtlasSpriteManager::AtlasSpriteManager(Texture2D* texture, uint32_t capacity) {
+    init(TextureAtlas::create(texture, capacity), capacity);
+}
+
+void AtlasSpriteManager::init(tv::RefPtr<TextureAtlas> atlas, uint32_t capacity) {
+    textureAtlas_ = std::move(atlas);
+    updateBlendFunc();
+    if (textureAtlas_) children_.reserve(capacity);
+}
+
+AtlasSpriteManager::~AtlasSpriteManager() {
+    // The sprites keep their own reference to the atlas, so the order here does not matter to
+    // them; the atlas goes first as it always has.
+    textureAtlas_ = nullptr;
+}
+
+tv::RefPtr<AtlasSprite> AtlasSpriteManager::createSpriteWithRect(tv::Rect rect) { return AtlasSprite::create(rect, this); }
+
+// Children
+
+uint32_t AtlasSpriteManager::indexForNewChildAtZ(int z) const {
+    auto it = std::find_if(children_.begin(), children_.end(),
+                           [z](const tv::RefPtr<TarvoNode>& c) { return c->zOrder() > z; });
+    return static_cast<uint32_t>(it - children_.begin());
+}
+
+TarvoNode* AtlasSpriteManager::addChild(TarvoNode* child, int z, int tag) {
+    TV_ASSERT_AT(child != nullptr, kFile, 176, "Argument must be non-nil");
+    auto* sprite = dynamic_cast<AtlasSprite*>(child);
+    TV_ASSERT_AT(sprite != nullptr, kFile, 177, "AtlasSpriteManager only supports AtlasSprites as children");
+    // A sprite writes into the atlas it was made with; in any other manager its quad would land
+    // in the wrong atlas.
+    TV_ASSERT_AT(textureAtlas_ && sprite->textureAtlas() == textureAtlas_.get(), kFile, 178,
+                 "AtlasSprite was made for another AtlasSpriteManager");
+    // Checked before the atlas is touched, so a refused child leaves quads and count as they were.
+    TV_ASSERT_AT(sprite->parent() == nullptr, "tarvo2d/TarvoNode", 271, "child already added. It can't be added again");
+
+    if (totalSprites_ == textureAtlas_->capacity()) resizeAtlas();
+    const uint32_t index = indexForNewChildAtZ(z);
+    sprite->insertInAtlasAtIndex(index);
+    totalSprites_++;
+    TarvoNode::addChild(child, z, tag);
+
+    for (size_t j = index + 1; j < children_.size(); ++j) {
+        AtlasSprite* s = spriteOf(children_[j]);
+        TV_ASSERT_AT(s->atlasIndex() + 1 == j, kFile, 192, "AtlasSpriteManager: index failed");
+        s->setIndex(static_cast<uint32_t>(j));
+    }
+    return this;
+}
+
+void AtlasSpriteManager::removeChild(TarvoNode* child, bool cleanup) {
+    if (!child) return;
+    auto it = std::find_if(children_.begin(), children_.end(),
+                           [child](const tv::RefPtr<TarvoNode>& c) { return c.get() == child; });
+    if (it == children_.end()) return;
+    auto* sprite = static_cast<AtlasSprite*>(child);
+    const uint32_t index = sprite->atlasIndex();
+    sprite->setIndex(kAtlasIndexNone);
+    TarvoNode::removeChild(child, cleanup);
+    textureAtlas_->removeQuadAtIndex(index);
+    for (size_t j = index; j < children_.size(); ++j) {
+        AtlasSprite* s = spriteOf(children_[j]);
+        TV_ASSERT_AT(s->atlasIndex() == j + 1, kFile, 219, "AtlasSpriteManager: index failed");
+        s->setIndex(static_cast<uint32_t>(j));
+    }
+    totalSprites_--;
+}
+
+void AtlasSpriteManager::removeChildAtIndex(uint32_t index, bool cleanup) {
+    if (index >= children_.size()) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "index %u beyond bounds [0 .. %d]", static_cast<unsigned>(index),
+                      static_cast<int>(children_.size()) - 1);
+        tv::raise(kRangeException, buf);
+    }
+    removeChild(children_[index].get(), cleanup);
+}
+
+void AtlasSpriteManager::removeAllChildrenWithCleanup(bool cleanup) {
+    for (const auto& c : children_) spriteOf(c)->setIndex(kAtlasIndexNone);
+    TarvoNode::removeAllChildrenWithCleanup(cleanup);
+    totalSprites_ = 0;
+    if (textureAtlas_) textureAtlas_->removeAllQuads();
+}
+
+void AtlasSpriteManager::reorderChild(TarvoNode* child, int z) {
+    TarvoNode::reorderChild(child, z);
+    auto it = std::find_if(children_.begin(), children_.end(),
+                           [child](const tv::RefPtr<TarvoNode>& c) { return c.get() == child; });
+    const auto newIndex = static_cast<uint32_t>(it - children_.begin());
+    const uint32_t oldIndex = static_cast<AtlasSprite*>(child)->atlasIndex();
+    if (newIndex == oldIndex) return;
+    textureAtlas_->insertQuadFromIndex(oldIndex, newIndex);
+    for (uint32_t j = std::min(oldIndex, newIndex); j <= std::max(oldIndex, newIndex); ++j) {
+        spriteOf(children_[j])->setIndex(j);
+    }
+}
+
+void AtlasSpriteManager::resizeAtlas() {
+    // About a third more each time; capped where 16-bit indices stop addressing vertices.
+    const uint32_t total = textureAtlas_->totalQuads();
+    const uint32_t wanted = std::min((total + 1) * 4 / 3, kTextureAtlasMaxCapacity);
+    const bool grown = wanted > total && textureAtlas_->resizeCapacity(wanted);
+    TV_ASSERT_AT(grown, kFile, 315, "XXX: AltasSpriteManager#resizeAtlas SHALL handle this assert");
+}
+
+// Drawing
+
+void AtlasSpriteManager::visit() {
+    if (!visible_) return;
+    glPushMatrix();
+    const bool gridActive = grid_ && grid_->active();
+    if (gridActive) grid_->beforeDraw();
+    transform();
+    draw();
+    if (gridActive) grid_->afterDraw(camera());
+    glPopMatrix();
+}
+
+void AtlasSpriteManager::draw() {
+    for (const auto& c : children_) {
+        AtlasSprite* s = spriteOf(c);
+        if (s->dirty()) s->updatePosition();
+    }
+    if (totalSprites_ == 0) return;
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnable(GL_TEXTURE_2D);
+    if (sameBlendFunc(blendFunc_, kBlendFuncDefault)) {
+        textureAtlas_->drawNumberOfQuads(totalSprites_);
+    } else {
+        glBlendFunc(blendFunc_.src, blendFunc_.dst);
+        textureAtlas_->drawNumberOfQuads(totalSprites_);
+        glBlendFunc(kBlendFuncDefault.src, kBlendFuncDefault.dst);
+    }
+    glDisable(GL_TEXTURE_2D);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    // Drawing with a colour array may leave the current colour undefined; put it back.
+    glColor4ub(255, 255, 255, 255);
+}
+
+// Texture
+
+Texture2D* AtlasSpriteManager::texture() const { return textureAtlas_ ? textureAtlas_->texture() : nullptr; }
+
+void AtlasSpriteManager::setTexture(Texture2D* texture) {
+    if (textureAtlas_) textureAtlas_->setTexture(texture);
+    updateBlendFunc();
+}
+
+void AtlasSpriteManager::updateBlendFunc() {
+    Texture2D* t = texture();
+    if (!(t && t->hasPremultipliedAlpha())) blendFunc_ = kBlendFuncStraightAlpha;
+}

@@ -1,0 +1,45 @@
+#include "TextureNode.h"
+
+#include "GLES.h"
+
+tv::RefPtr<TextureNode> TextureNode::node() { return tv::RefPtr<TextureNode>(new TextureNode()); }
+
+TextureNode::TextureNode() {
+    // Placed by its centre once the texture gives it a size; the relative anchor stays on.
+    anchorPoint_ = {0.5f, 0.5f};
+}
+
+TextureNode::~TextureNode() = default;
+
+void TextureNode::setTexture(Texture2D* texture) {
+    // Take the new reference before dropping the old one: the same texture again stays alive.
+    texture_ = texture;
+    setContentSize(texture ? texture->contentSize() : tv::SizeZero);
+    const bool premultiplied = texture && texture->hasPremultipliedAlpha();
+    if (!premultiplied) blendFunc_ = kBlendFuncStraightAlpha;
+    opacityModifyRGB_ = premultiplied;
+}
+
+void TextureNode::setOpacity(uint8_t opacity) {
+    opacity_ = opacity;
+    if (opacityModifyRGB_) color_ = tvColor3B{opacity, opacity, opacity};
+}
+
+void TextureNode::draw() {
+    if (!texture_) return;
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnable(GL_TEXTURE_2D);
+    glColor4ub(color_.r, color_.g, color_.b, opacity_);
+    if (sameBlendFunc(blendFunc_, kBlendFuncDefault)) {
+        texture_->drawAtPoint(tv::PointZero);
+    } else {
+        glBlendFunc(blendFunc_.src, blendFunc_.dst);
+        texture_->drawAtPoint(tv::PointZero);
+        glBlendFunc(kBlendFuncDefault.src, kBlendFuncDefault.dst);
+    }
+    glColor4ub(255, 255, 255, 255);
+    glDisable(GL_TEXTURE_2D);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+}
