@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <iterator>
 #include <thread>
 
 #include "Clock.h"
@@ -36,8 +37,39 @@ void RunLoop::reset() {
     stopped_ = false;
 }
 
+void RunLoop::post(std::function<void()> fn) {
+    std::lock_guard<std::mutex> lock(postedLock_);
+    posted_.push_back(std::move(fn));
+}
+
+size_t RunLoop::runPosted() {
+    std::deque<std::function<void()>> work;
+    {
+        std::lock_guard<std::mutex> lock(postedLock_);
+        work.swap(posted_);
+    }
+    size_t n = 0;
+    while (!work.empty()) {
+        // Taken off the list before it runs, so it is destroyed here, on this thread.
+        std::function<void()> fn = std::move(work.front());
+        work.pop_front();
+        try {
+            fn();
+        } catch (...) {
+            // What has not run yet stays queued, ahead of anything posted since.
+            std::lock_guard<std::mutex> lock(postedLock_);
+            posted_.insert(posted_.begin(), std::make_move_iterator(work.begin()),
+                           std::make_move_iterator(work.end()));
+            throw;
+        }
+        ++n;
+    }
+    return n;
+}
+
 bool RunLoop::runOnce() {
     if (pump_) pump_();
+    runPosted();
     timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
                                  [](const auto& t) { return !t->valid_; }),
                   timers_.end());

@@ -9,7 +9,9 @@
 // With the virtual clock (headless runs) the loop does not sleep: it moves the clock straight to
 // the next timer's fire time, so every frame lasts exactly its interval.
 #include <functional>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace platform {
@@ -40,8 +42,15 @@ public:
     // Called once per loop pass before timers fire (the window polls its events here).
     void setEventPump(std::function<void()> pump) { pump_ = std::move(pump); }
 
-    // Waits for (or, on the virtual clock, jumps to) the earliest timer and fires it. Returns
-    // false when no timer is valid.
+    // Runs fn on the loop's thread at its next pass, before timers fire. Safe from any thread;
+    // work is run in the order posted.
+    void post(std::function<void()> fn);
+    // Runs the work posted so far (work posted meanwhile waits for the next pass); returns how
+    // many ran.
+    size_t runPosted();
+
+    // Runs the posted work, then waits for (or, on the virtual clock, jumps to) the earliest timer
+    // and fires it. Returns false when no timer is valid.
     bool runOnce();
     // Runs until stop() or until no timer is left.
     void run();
@@ -57,6 +66,8 @@ private:
     std::vector<std::shared_ptr<RepeatingTimer>> timers_;
     std::function<void()> pump_;
     bool stopped_ = false;
+    std::mutex postedLock_;
+    std::deque<std::function<void()>> posted_;
 };
 
 }  // namespace platform

@@ -1,0 +1,348 @@
+#include "TextureMgr.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cinttypes>
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "Exception.h"
+#include "FileUtils.h"
+#include "Log.h"
+#include "PVRTexture.h"
+#include "RunLoop.h"
+
+namespace {
+constexpr const char* kFile = "tarvo2d/TextureMgr";
+
+std::recursive_mutex& classLock() {
+    static std::recursive_mutex m;
+    return m;
+}
+TextureMgr* g_shared = nullptr;
+bool g_sharedHeldByAccessor = false;
+
+bool endsWithPVR(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string tail = path.substr(path.size() - 4);
+    std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
+    return tail == ".pvr";
+}
+}  // namespace
+
+// One background request: the call-back and the path. The target is retained by the request
+// and released on the main thread after the call-back.
+struct TextureMgr::AsyncObject {
+    Callback selector;
+    tv::Ref* target = nullptr;
+    std::string data;
+};
+
+// What the loading thread made of a request.
+struct TextureMgr::Loaded {
+    std::string key;
+    bool ok = false;
+    TextureData data;
+    GLuint name = 0;  // uploaded through the loading context
+    std::exception_ptr error;
+};
+
+TextureMgr* TextureMgr::sharedTextureMgr() {
+    std::lock_guard<std::recursive_mutex> lock(classLock());
+    if (!g_shared) {
+        TextureMgr* m = new TextureMgr();
+        m->retain();
+        g_sharedHeldByAccessor = true;
+    }
+    return g_shared;
+}
+
+TextureMgr* TextureMgr::instanceIfExists() {
+    std::lock_guard<std::recursive_mutex> lock(classLock());
+    return g_shared;
+}
+
+void TextureMgr::releaseShared() {
+    TextureMgr* m = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> lock(classLock());
+        if (!g_shared || !g_sharedHeldByAccessor) return;
+        g_sharedHeldByAccessor = false;
+        m = g_shared;
+    }
+    m->release();
+}
+
+TextureMgr::TextureMgr() {
+    std::lock_guard<std::recursive_mutex> lock(classLock());
+    TV_ASSERT_AT(g_shared == nullptr, kFile, 72, "Attempted to allocate a second instance of a singleton.");
+    textures_.reserve(10);
+    g_shared = this;
+}
+
+TextureMgr::~TextureMgr() {
+    {
+        std::lock_guard<std::mutex> lock(queueLock_);
+        stopping_ = true;
+    }
+    queueReady_.notify_all();
+    if (loader_.joinable()) loader_.join();
+    // Requests that never reached the loading thread are answered with no texture.
+    for (auto& request : queue_) {
+        platform::RunLoop::main().post([request] { finish(request, nullptr); });
+    }
+    queue_.clear();
+    {
+        std::lock_guard<std::recursive_mutex> lock(dictLock_);
+        textures_.clear();
+    }
+    {
+        std::lock_guard<std::mutex> lock(contextLock_);
+        auxContext_ = nullptr;
+    }
+    std::lock_guard<std::recursive_mutex> lock(classLock());
+    if (g_shared == this) {
+        g_shared = nullptr;
+        g_sharedHeldByAccessor = false;
+    }
+}
+
+size_t TextureMgr::count() {
+    std::lock_guard<std::recursive_mutex> lock(dictLock_);
+    return textures_.size();
+}
+
+tv::RefPtr<Texture2D> TextureMgr::addImage(const std::string& path) {
+    TV_ASSERT_AT(!path.empty(), kFile, 166, "TextureMgr: fileimage MUST not be nill");
+    std::lock_guard<std::recursive_mutex> lock(dictLock_);
+    auto it = textures_.find(path);
+    if (it != textures_.end()) return it->second;
+    std::string full = FileUtils::fullPathFromRelativePath(path);
+    if (full.empty()) return nullptr;
+    if (endsWithPVR(path)) return addPVRTCImageLocked(full);
+    tv::RefPtr<Image> image;
+    std::string file = FileUtils::openablePath(full);
+    if (!file.empty()) image = Image::createWithContentsOfFile(file);
+    tv::RefPtr<Texture2D> texture = Texture2D::create(image.get());
+    if (texture) textures_[path] = texture;
+    return texture;
+}
+
+tv::RefPtr<Texture2D> TextureMgr::addPVRTCImage(const std::string& path) {
+    TV_ASSERT_AT(!path.empty(), kFile, 223, "TextureMgr: fileimage MUST not be nill");
+    std::lock_guard<std::recursive_mutex> lock(dictLock_);
+    return addPVRTCImageLocked(path);
+}
+
+tv::RefPtr<Texture2D> TextureMgr::addPVRTCImageLocked(const std::string& path) {
+    auto it = textures_.find(path);
+    if (it != textures_.end()) return it->second;
+    std::string file = FileUtils::openablePath(path);
+    if (file.empty()) {
+        tv::log("TextureMgr: refused \"%s\": it is not inside the resource root", path.c_str());
+        return nullptr;
+    }
+    tv::RefPtr<Texture2D> texture = Texture2D::createWithPVRTCFile(file);
+    if (texture) textures_[path] = texture;
+    return texture;
+}
+
+tv::RefPtr<Texture2D> TextureMgr::addPVRTCImage(const std::string& path, int bpp, bool hasAlpha, int width) {
+    TV_ASSERT_AT(!path.empty(), kFile, 201, "TextureMgr: fileimage MUST not be nill");
+    TV_ASSERT_AT(bpp == 2 || bpp == 4, kFile, 202, "TextureMgr: bpp must be either 2 or 4");
+    std::lock_guard<std::recursive_mutex> lock(dictLock_);
+    auto it = textures_.find(path);
+    if (it != textures_.end()) return it->second;
+    std::string full = FileUtils::fullPathFromRelativePath(path);
+    std::string file = full.empty() ? std::string() : FileUtils::openablePath(full);
+    if (file.empty()) return nullptr;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        tv::log("TextureMgr: cannot read \"%s\"", path.c_str());
+        return nullptr;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (width <= 0) {
+        tv::log("TextureMgr: \"%s\" has no size", path.c_str());
+        return nullptr;
+    }
+    tv::RefPtr<Texture2D> texture = Texture2D::createWithPVRTCData(bytes.data(), bytes.size(), 0, bpp, hasAlpha,
+                                                                   static_cast<uint32_t>(width));
+    if (texture) textures_[path] = texture;
+    return texture;
+}
+
+tv::RefPtr<Texture2D> TextureMgr::addCGImage(Image* image) {
+    TV_ASSERT_AT(image != nullptr, kFile, 240, "TextureMgr: image MUST not be nill");
+    char key[32];
+    std::snprintf(key, sizeof key, "%08" PRIXPTR, reinterpret_cast<uintptr_t>(image));
+    return addCGImage(image, key);
+}
+
+tv::RefPtr<Texture2D> TextureMgr::addCGImage(Image* image, const std::string& key) {
+    TV_ASSERT_AT(image != nullptr, kFile, 249, "TextureMgr: image MUST not be nill");
+    std::lock_guard<std::recursive_mutex> lock(dictLock_);
+    auto it = textures_.find(key);
+    if (it != textures_.end()) return it->second;
+    tv::RefPtr<Texture2D> texture = Texture2D::create(image);
+    if (texture) textures_[key] = texture;
+    return texture;
+}
+
+void TextureMgr::removeAllTextures() {
+    std::lock_guard<std::recursive_mutex> lock(dictLock_);
+    textures_.clear();
+}
+
+void TextureMgr::removeUnusedTextures() {
+    std::lock_guard<std::recursive_mutex> lock(dictLock_);
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second->retainCount() == 1) {
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureMgr::removeTexture(Texture2D* texture) {
+    if (!texture) return;
+    std::lock_guard<std::recursive_mutex> lock(dictLock_);
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.get() == texture) {
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// Asynchronous loading
+
+void TextureMgr::addImageAsync(const std::string& path, tv::Ref* target, Callback selector) {
+    TV_ASSERT_AT(!path.empty(), kFile, 142, "TextureMgr: fileimage MUST not be nill");
+    tv::RefPtr<Texture2D> cached;
+    {
+        std::lock_guard<std::recursive_mutex> lock(dictLock_);
+        auto it = textures_.find(path);
+        if (it != textures_.end()) cached = it->second;
+    }
+    if (cached) {
+        if (selector) selector(target, cached.get());
+        return;
+    }
+    {
+        // The loading context shares the objects of the context this thread draws with.
+        std::lock_guard<std::mutex> lock(contextLock_);
+        if (!auxContext_ && platform::GLContext::currentContext()) {
+            auxContext_ = platform::GLContext::create(platform::kRenderingAPIOpenGLES1,
+                                                      platform::GLContext::currentContext());
+        }
+    }
+    auto request = std::make_shared<AsyncObject>();
+    request->selector = selector;
+    request->target = target;
+    request->data = path;
+    if (target) target->retain();
+    {
+        std::lock_guard<std::mutex> lock(queueLock_);
+        queue_.push_back(std::move(request));
+        if (!loader_.joinable()) loader_ = std::thread([this] { loadingThread(); });
+    }
+    queueReady_.notify_one();
+}
+
+void TextureMgr::loadingThread() {
+    for (;;) {
+        std::shared_ptr<AsyncObject> request;
+        {
+            std::unique_lock<std::mutex> lock(queueLock_);
+            queueReady_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (stopping_) return;
+            request = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        std::shared_ptr<Loaded> loaded = load(request->data);
+        if (loaded->ok) {
+            std::lock_guard<std::mutex> lock(contextLock_);
+            platform::GLBackend* backend = platform::glBackend();
+            // The loading context is made current through the backend alone: which context the
+            // main thread has current must not change under it.
+            if (auxContext_ && backend && backend->makeCurrent(auxContext_->native())) {
+                loaded->name = Texture2D::uploadTextureData(loaded->data);
+                if (loaded->name) {
+                    glFinish();  // complete before the main thread's context samples it
+                    loaded->data.levels.clear();
+                } else {
+                    loaded->ok = false;
+                }
+                backend->makeCurrent(nullptr);
+            }
+        }
+        platform::RunLoop::main().post([request, loaded] { finish(request, loaded); });
+    }
+}
+
+std::shared_ptr<TextureMgr::Loaded> TextureMgr::load(const std::string& path) {
+    auto loaded = std::make_shared<Loaded>();
+    loaded->key = path;
+    try {
+        std::string full = FileUtils::fullPathFromRelativePath(path);
+        if (full.empty()) return loaded;
+        std::string file = FileUtils::openablePath(full);
+        if (endsWithPVR(path)) {
+            loaded->key = full;
+            tv::RefPtr<PVRTexture> pvr = file.empty() ? nullptr : PVRTexture::createUnpacked(file);
+            if (!pvr) return loaded;
+            TextureData& d = loaded->data;
+            d.compressedFormat = pvr->internalFormat();
+            d.bpp = pvr->bitsPerPixel();
+            d.pixelsWide = pvr->width();
+            d.pixelsHigh = pvr->height();
+            d.contentSize = tv::Size(static_cast<float>(pvr->width()), static_cast<float>(pvr->height()));
+            d.levels = pvr->imageData();
+            loaded->ok = true;
+        } else {
+            tv::RefPtr<Image> image = file.empty() ? nullptr : Image::createWithContentsOfFile(file);
+            loaded->ok = Texture2D::prepareImage(image.get(), &loaded->data);
+        }
+    } catch (...) {
+        // A failed consistency check is raised again on the main thread.
+        loaded->ok = false;
+        loaded->error = std::current_exception();
+    }
+    return loaded;
+}
+
+tv::RefPtr<Texture2D> TextureMgr::cacheLoaded(const std::string& key, tv::RefPtr<Texture2D> texture) {
+    std::lock_guard<std::recursive_mutex> lock(dictLock_);
+    auto it = textures_.find(key);
+    if (it != textures_.end()) return it->second;  // loaded meanwhile: keep the first
+    textures_[key] = texture;
+    return texture;
+}
+
+void TextureMgr::finish(const std::shared_ptr<AsyncObject>& request, const std::shared_ptr<Loaded>& loaded) {
+    // The target's reference from the request is given up here, whatever happens.
+    tv::RefPtr<tv::Ref> target(request->target);
+    if (request->target) request->target->release();
+    request->target = nullptr;
+    if (loaded && loaded->error) std::rethrow_exception(loaded->error);
+    tv::RefPtr<Texture2D> texture;
+    if (loaded && loaded->name) {
+        texture = Texture2D::createWithName(loaded->name, loaded->data);
+    } else if (loaded && loaded->ok) {
+        if (platform::GLContext::currentContext()) {
+            texture = Texture2D::createWithTextureData(loaded->data);
+        } else {
+            tv::log("TextureMgr: no GL context to upload \"%s\"", loaded->key.c_str());
+        }
+    }
+    if (texture) {
+        if (TextureMgr* cache = instanceIfExists()) texture = cache->cacheLoaded(loaded->key, texture);
+    }
+    if (request->selector) request->selector(target.get(), texture.get());
+}
