@@ -277,7 +277,9 @@ TEST(Sounds, AreSixteenBitPcmOfTheirLengthNotSilentAndNotClipped) {
         EXPECT_EQ(w.format, 1);
         EXPECT_EQ(w.bits, 16);
         EXPECT_TRUE(w.rate == 22050 || w.rate == 44100) << w.rate;
-        if (!e.music) EXPECT_EQ(w.channels, 1) << "effects must be mono";
+        if (!e.music) {
+            EXPECT_EQ(w.channels, 1) << "effects must be mono";
+        }
         ASSERT_GE(w.channels, 1);
         double secs = double(w.samples.size()) / w.channels / w.rate;
         EXPECT_GE(secs, e.minS);
