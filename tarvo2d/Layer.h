@@ -10,6 +10,7 @@
 
 #include "Accelerometer.h"
 #include "TarvoNode.h"
+#include "TarvoNodeProtocols.h"
 #include "TouchDelegateProtocol.h"
 
 class Layer : public TarvoNode,
@@ -42,7 +43,7 @@ protected:
     bool isAccelerometerEnabled_ = false;
 };
 
-class ColorLayer : public Layer {
+class ColorLayer : public Layer, public TarvoNodeRGBA {
 public:
     static tv::RefPtr<ColorLayer> layerWithColor(tvColor4B color, float width, float height);
     // Covers the window.
@@ -52,10 +53,10 @@ public:
     ColorLayer(tvColor4B color, float width, float height);
     explicit ColorLayer(tvColor4B color);
 
-    uint8_t opacity() const { return opacity_; }
-    virtual void setOpacity(uint8_t opacity);
-    tvColor3B color() const { return color_; }
-    virtual void setColor(tvColor3B color);
+    uint8_t opacity() const override { return opacity_; }
+    void setOpacity(uint8_t opacity) override;
+    tvColor3B color() const override { return color_; }
+    void setColor(tvColor3B color) override;
     void setRGB(uint8_t r, uint8_t g, uint8_t b);
 
     void setContentSize(tv::Size size) override;
