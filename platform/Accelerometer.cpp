@@ -13,7 +13,8 @@ Accelerometer* Accelerometer::sharedAccelerometer() {
 }
 
 void Accelerometer::startUpdates() {
-    if (timer_ && timer_->isValid()) return;
+    // Always a fresh timer: the run loop may have been reset under the old one.
+    stopUpdates();
     lastTick_ = monotonicNow();
     timer_ = RunLoop::main().scheduleRepeating(kUpdateInterval, [this] { tick(); });
 }
