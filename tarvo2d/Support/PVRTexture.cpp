@@ -70,8 +70,12 @@ tv::RefPtr<PVRTexture> PVRTexture::createUnpacked(const std::string& path) {
         tv::log("PVRTexture: %s: cannot be read", path.c_str());
         return nullptr;
     }
+    return createUnpacked(bytes.data(), bytes.size(), path.c_str());
+}
+
+tv::RefPtr<PVRTexture> PVRTexture::createUnpacked(const uint8_t* data, size_t size, const char* source) {
     tv::RefPtr<PVRTexture> t(new PVRTexture());
-    if (!t->unpackPVRData(bytes.data(), bytes.size(), path.c_str())) return nullptr;
+    if (!t->unpackPVRData(data, size, source)) return nullptr;
     return t;
 }
 

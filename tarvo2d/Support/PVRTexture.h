@@ -24,6 +24,7 @@ public:
     static tv::RefPtr<PVRTexture> createWithContentsOfURL(const std::string& url);
     // Only the unpacking, without GL (any thread); nullptr when refused.
     static tv::RefPtr<PVRTexture> createUnpacked(const std::string& path);
+    static tv::RefPtr<PVRTexture> createUnpacked(const uint8_t* data, size_t size, const char* source = "PVR data");
 
     ~PVRTexture() override;
 
