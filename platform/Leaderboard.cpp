@@ -1,0 +1,279 @@
+#include "Leaderboard.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "Log.h"
+#include "Paths.h"
+#include "RunLoop.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+bool isAlnum(const std::string& s, size_t length) {
+    return s.size() == length &&
+           std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
+bool readFile(const std::string& path, std::string* out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) return false;
+    *out = buffer.str();
+    return true;
+}
+
+bool writeAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Temporary file, flushed to the disk, renamed over the target: the store is either the old or
+// the new one, never half of one.
+bool writeAtomically(const std::string& path, const std::string& text, std::string* why) {
+    const std::string tmp = path + ".tmp";
+    auto fail = [&](const char* step, int err) {
+        *why = std::string(step) + ": " + std::strerror(err);
+        ::unlink(tmp.c_str());
+        return false;
+    };
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return fail("open", errno);
+    if (!writeAll(fd, text.data(), text.size())) {
+        int err = errno;
+        ::close(fd);
+        return fail("write", err);
+    }
+    if (::fsync(fd) != 0) {
+        int err = errno;
+        ::close(fd);
+        return fail("fsync", err);
+    }
+    if (::close(fd) != 0) return fail("close", errno);
+    if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("rename", errno);
+    std::string dir = fs::path(path).parent_path().string();
+    int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+ServiceSettings& settingsStorage() {
+    static ServiceSettings s;
+    return s;
+}
+
+void postCallback(const Leaderboard::Callback& cb) {
+    if (cb) RunLoop::main().post(cb);
+}
+
+}  // namespace
+
+// Settings
+
+std::optional<ServiceSettings> ServiceSettings::load(const std::string& path, std::string* why) {
+    auto fail = [&](const std::string& what) -> std::optional<ServiceSettings> {
+        if (why) *why = path + ": " + what;
+        return std::nullopt;
+    };
+    std::string text;
+    if (!readFile(path, &text)) return fail("cannot be read");
+    json j = json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (j.is_discarded() || !j.is_object()) return fail("is not a JSON object");
+    auto str = [&](const char* key, std::string* out) {
+        auto it = j.find(key);
+        if (it == j.end() || !it->is_string()) return false;
+        *out = it->get<std::string>();
+        return true;
+    };
+    ServiceSettings s;
+    // The values themselves stay out of every message: the secret is a credential.
+    if (!str("productKey", &s.productKey) || !isAlnum(s.productKey, 22))
+        return fail("\"productKey\" must be 22 letters and digits");
+    if (!str("productSecret", &s.productSecret) || !isAlnum(s.productSecret, 39))
+        return fail("\"productSecret\" must be 39 letters and digits");
+    if (!str("displayName", &s.displayName) || s.displayName.empty())
+        return fail("\"displayName\" must be a non-empty text");
+    if (!str("leaderboardId", &s.leaderboardId) || s.leaderboardId.empty())
+        return fail("\"leaderboardId\" must be a non-empty text");
+    return s;
+}
+
+std::optional<ServiceSettings> ServiceSettings::loadFromResources(std::string* why) {
+    auto path = resourcePath(kFileName);
+    if (!path) {
+        if (why) *why = std::string(kFileName) + " is not a resource name";
+        return std::nullopt;
+    }
+    std::error_code ec;
+    if (!fs::exists(*path, ec)) {
+        if (why) *why = "no " + std::string(kFileName) + " among the resources (" + resourceRoot() + ")";
+        return std::nullopt;
+    }
+    return load(*path, why);
+}
+
+const ServiceSettings& serviceSettings() { return settingsStorage(); }
+void setServiceSettings(const ServiceSettings& settings) { settingsStorage() = settings; }
+
+// The client
+
+Leaderboard* Leaderboard::shared() {
+    static Leaderboard* instance = new Leaderboard();
+    return instance;
+}
+
+std::string Leaderboard::storePath() { return dataDir() + "/" + kFileName; }
+
+bool Leaderboard::initialize(const std::string& productKey, const std::string& productSecret,
+                             const std::string& displayName, const std::map<std::string, std::string>&) {
+    if (!isAlnum(productKey, 22) || !isAlnum(productSecret, 39) || displayName.empty()) {
+        tv::log("Leaderboard: the product key, secret or display name is not of its form; scores stay unsent");
+        initialized_ = false;
+        return false;
+    }
+    displayName_ = displayName;
+    path_ = storePath();
+    loadStore();
+    initialized_ = true;
+    return true;
+}
+
+void Leaderboard::loadStore() {
+    scores_.clear();
+    std::error_code ec;
+    if (!fs::exists(path_, ec)) return;
+    std::string text;
+    std::string problem;
+    if (!readFile(path_, &text)) {
+        problem = "unreadable";
+    } else {
+        json j = json::parse(text, nullptr, /*allow_exceptions=*/false);
+        if (j.is_discarded() || !j.is_object() || !j.contains("scores") || !j["scores"].is_object()) {
+            problem = "not a score store";
+        } else {
+            for (auto it = j["scores"].begin(); it != j["scores"].end(); ++it) {
+                if (!it->is_array()) continue;
+                std::vector<int64_t> list;
+                for (const auto& v : *it) {
+                    if (v.is_number_integer()) list.push_back(v.get<int64_t>());
+                }
+                std::sort(list.begin(), list.end(), std::greater<>());
+                if (list.size() > kKeptScores) list.resize(kKeptScores);
+                scores_[it.key()] = std::move(list);
+            }
+            return;
+        }
+    }
+    std::string aside = path_ + ".corrupt";
+    fs::rename(path_, aside, ec);
+    tv::log("Leaderboard: %s is %s; %s, starting with no scores", path_.c_str(), problem.c_str(),
+            ec ? "it could not be kept aside" : ("kept aside as " + aside).c_str());
+}
+
+bool Leaderboard::saveStore() {
+    json scores = json::object();
+    for (const auto& [id, list] : scores_) scores[id] = list;
+    json j = {{"scores", scores}};
+    std::string why;
+    std::error_code ec;
+    fs::create_directories(fs::path(path_).parent_path(), ec);
+    if (!writeAtomically(path_, j.dump(2) + "\n", &why)) {
+        tv::log("Leaderboard: could not save %s (%s); the previous scores are kept", path_.c_str(), why.c_str());
+        return false;
+    }
+    return true;
+}
+
+void Leaderboard::submitScore(int64_t score, const std::string& leaderboardId, Callback onSuccess,
+                              Callback onFailure) {
+    if (!initialized_) {
+        tv::log("Leaderboard: score %lld not submitted: the client is not initialised",
+                static_cast<long long>(score));
+        postCallback(onFailure);
+        return;
+    }
+    if (leaderboardId.empty()) {
+        tv::log("Leaderboard: score %lld not submitted: no leaderboard identifier", static_cast<long long>(score));
+        postCallback(onFailure);
+        return;
+    }
+    std::vector<int64_t>& list = scores_[leaderboardId];
+    std::vector<int64_t> before = list;
+    list.insert(std::upper_bound(list.begin(), list.end(), score, std::greater<>()), score);
+    if (list.size() > kKeptScores) list.resize(kKeptScores);
+    if (!saveStore()) {
+        // Memory stays what the disk holds.
+        if (before.empty())
+            scores_.erase(leaderboardId);
+        else
+            scores_[leaderboardId] = std::move(before);
+        postCallback(onFailure);
+        return;
+    }
+    postCallback(onSuccess);
+}
+
+std::vector<int64_t> Leaderboard::scores(const std::string& leaderboardId) const {
+    auto it = scores_.find(leaderboardId);
+    return it == scores_.end() ? std::vector<int64_t>{} : it->second;
+}
+
+std::string Leaderboard::dashboardText(const std::string& leaderboardId) const {
+    std::vector<int64_t> list = scores(leaderboardId);
+    std::string text = "High scores";
+    if (list.empty()) return text + "\nNo scores yet.";
+    for (size_t i = 0; i < list.size() && i < kShownScores; ++i) {
+        text += "\n" + std::to_string(i + 1) + ".  " + std::to_string(list[i]);
+    }
+    return text;
+}
+
+void Leaderboard::openDashboardForLeaderboard(const std::string& leaderboardId) {
+    if (!initialized_) {
+        tv::log("Leaderboard: the dashboard cannot open: the client is not initialised");
+        return;
+    }
+    std::string text = dashboardText(leaderboardId);
+    if (presenter_) {
+        presenter_(displayName_, text);
+        return;
+    }
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) tv::log("Leaderboard: %s", line.c_str());
+}
+
+void Leaderboard::resetForTesting() {
+    initialized_ = false;
+    displayName_.clear();
+    path_.clear();
+    scores_.clear();
+    presenter_ = nullptr;
+}
+
+}  // namespace platform

@@ -1,0 +1,95 @@
+#pragma once
+// The social gaming service client, as far as the game needs it: initialise, open the dashboard
+// on a leaderboard's high-score page, and submit a score. The backend is local: scores are kept
+// per leaderboard in "<dataDir>/leaderboard.json" (written atomically: temporary file, flush,
+// rename), and the dashboard shows them. Nothing here ever stops the game: every failure is one
+// log line (and the failure callback, where there is one).
+//
+// The service's values for this game (product key, product secret, display name, leaderboard
+// identifier) are settings read at launch from "settings.json" among the resources. The secret
+// is a credential: it is never logged or shown.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct ServiceSettings {
+    std::string productKey;     // 22 letters and digits
+    std::string productSecret;  // 39 letters and digits
+    std::string displayName;
+    std::string leaderboardId;
+
+    static constexpr const char* kFileName = "settings.json";
+
+    // Reads and checks the settings file; nothing, with the reason, when it is missing or a value
+    // is not of its form.
+    static std::optional<ServiceSettings> load(const std::string& path, std::string* why);
+    // The same for the file among the resources.
+    static std::optional<ServiceSettings> loadFromResources(std::string* why);
+};
+
+// The settings read at launch (empty values before that). Screens take the leaderboard
+// identifier from here.
+const ServiceSettings& serviceSettings();
+void setServiceSettings(const ServiceSettings& settings);
+
+class Leaderboard {
+public:
+    using Callback = std::function<void()>;
+    // Shows the dashboard: a title and the text of the page. The default logs the page; the
+    // window installs one that shows it in a message box.
+    using DashboardPresenter = std::function<void(const std::string& title, const std::string& text)>;
+
+    static constexpr const char* kFileName = "leaderboard.json";
+    // Scores kept per leaderboard (the best ones) and shown on the dashboard.
+    static constexpr size_t kKeptScores = 100;
+    static constexpr size_t kShownScores = 10;
+
+    static Leaderboard* shared();
+
+    // Checks the values, reads the stored scores and makes the client ready. Nothing is awaited.
+    // The settings dictionary is passed through unused (the local backend has none); answers
+    // whether the client is ready.
+    bool initialize(const std::string& productKey, const std::string& productSecret,
+                    const std::string& displayName, const std::map<std::string, std::string>& settings = {});
+    bool isInitialized() const { return initialized_; }
+    const std::string& displayName() const { return displayName_; }
+
+    // Shows the high-score page of the leaderboard over the game.
+    void openDashboardForLeaderboard(const std::string& leaderboardId);
+
+    // Records the score under the leaderboard and saves the store. The callback runs on the
+    // main run loop at its next pass, never inside this call.
+    void submitScore(int64_t score, const std::string& leaderboardId, Callback onSuccess = {},
+                     Callback onFailure = {});
+
+    // The leaderboard's kept scores, best first.
+    std::vector<int64_t> scores(const std::string& leaderboardId) const;
+    // The dashboard page's text.
+    std::string dashboardText(const std::string& leaderboardId) const;
+
+    void setDashboardPresenter(DashboardPresenter presenter) { presenter_ = std::move(presenter); }
+
+    // The store's path in the current data folder.
+    static std::string storePath();
+
+    // Test support: back to not initialised, no scores, the default presenter.
+    void resetForTesting();
+
+private:
+    Leaderboard() = default;
+    void loadStore();
+    bool saveStore();
+
+    bool initialized_ = false;
+    std::string displayName_;
+    std::string path_;
+    std::map<std::string, std::vector<int64_t>> scores_;
+    DashboardPresenter presenter_;
+};
+
+}  // namespace platform
