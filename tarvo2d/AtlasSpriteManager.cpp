@@ -40,8 +40,9 @@ void AtlasSpriteManager::init(tv::RefPtr<TextureAtlas> atlas, uint32_t capacity)
 }
 
 AtlasSpriteManager::~AtlasSpriteManager() {
-    // The sprites keep their own reference to the atlas, so the order here does not matter to
-    // them; the atlas goes first as it always has.
+    // The sprites outlive the manager only as sprites in no atlas (they keep their own reference
+    // to it, so a late change to one writes into memory that is still there).
+    for (const auto& c : children_) spriteOf(c)->setIndex(kAtlasIndexNone);
     textureAtlas_ = nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include "Camera.h"
 #include "Exception.h"
 #include "GLES.h"
+#include "LabelAtlas.h"
 #include "Log.h"
 #include "RunLoop.h"
 #include "Scene.h"
@@ -31,12 +32,24 @@ void releaseSharedTextureCache() {
 #endif
 }
 
-// The counter's label is made by the first GL set-up and drawn after the scene.
-void createFPSLabel(Director*) {}
-void drawFPSLabel(Director*) {}
 Director* g_sharedDirector = nullptr;
 std::recursive_mutex g_directorLock;
 }  // namespace
+
+// The frame counter
+
+// Made once, so the character map is loaded by the first attachment even while the counter is off.
+void Director::createFPSLabel(Director* director) {
+    if (!director->FPSLabel_) director->FPSLabel_ = LabelAtlas::create("00.0", "fps_images.png", 16, 24, '.');
+}
+
+// Drawn at the origin of the current (orientation-turned) matrix, after the scene: its own
+// position is not applied.
+void Director::drawFPSLabel(Director* director) {
+    if (!director->FPSLabel_) return;
+    director->FPSLabel_->setString(director->fpsText_);
+    director->FPSLabel_->draw();
+}
 
 // Creation
 

@@ -12,6 +12,7 @@
 #include "Ref.h"
 #include "Types.h"
 
+class LabelAtlas;
 class Scene;
 class TarvoNode;
 namespace platform {
@@ -87,6 +88,8 @@ public:
     float dt() const { return dt_; }
     float frameRate() const { return frameRate_; }
     const std::string& fpsText() const { return fpsText_; }
+    // The counter's label, made by the first GL set-up.
+    LabelAtlas* FPSLabel() const { return FPSLabel_.get(); }
     bool isAnimating() const { return animationTimer_ != nullptr; }
 
     // Scenes.
@@ -113,6 +116,9 @@ public:
     int statusBarOrientation() const { return statusBarOrientation_; }
 
 protected:
+    // The counter's label is made by the first GL set-up and drawn after the scene.
+    static void createFPSLabel(Director* director);
+    static void drawFPSLabel(Director* director);
     // Reads the time of day into lastUpdate_, raising "GetTimeOfDay" on failure.
     void resetTimeBase();
 
@@ -127,7 +133,7 @@ protected:
     int frames_ = 0;
     float accumDt_ = 0;
     float frameRate_ = 0;
-    tv::RefPtr<TarvoNode> FPSLabel_;
+    tv::RefPtr<LabelAtlas> FPSLabel_;
     std::string fpsText_;
     bool isPaused_ = false;
     tv::RefPtr<Scene> runningScene_;

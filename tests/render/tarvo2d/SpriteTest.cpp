@@ -1,0 +1,97 @@
+// Sprites drawn headlessly: where a sprite lands, how opacity and tint blend for premultiplied
+// and straight-alpha textures, and that every draw leaves the GL state as it found it.
+#include "Sprite.h"
+#include "SpriteRenderFixture.h"
+
+using namespace sprite_render;
+
+namespace {
+using SpriteRender = SpriteRenderTest;
+}
+
+TEST_F(SpriteRender, SpriteCoversExactlyItsRectangle) {
+    writeSolid("box.png", 100, 60, {255, 0, 0, 255});
+    auto s = Sprite::create("box.png");
+    s->setPosition({160, 240});
+    scene->addChild(s);
+    frame();
+    // x 110 to 210, y 210 to 270: one pixel inside every edge is red, one outside is not.
+    for (int x : {111, 160, 208}) {
+        for (int y : {211, 240, 268}) EXPECT_TRUE(near(at(x, y), kRed)) << x << ", " << y << " " << at(x, y);
+    }
+    for (auto [x, y] : {std::pair{108, 240}, {211, 240}, {160, 208}, {160, 271}}) {
+        EXPECT_TRUE(near(at(x, y), kBlack)) << x << ", " << y << " " << at(x, y);
+    }
+    EXPECT_TRUE(stateAfterDraws().isEngineDefault()) << stateAfterDraws();
+}
+
+// Over a blue backdrop: a premultiplied texture fades by scaling its colour with the blend
+// (ONE, ONE_MINUS_SRC_ALPHA); a straight-alpha one blends (SRC_ALPHA, ONE_MINUS_SRC_ALPHA); a
+// half-transparent premultiplied texel would come out half as red under the wrong blend.
+TEST_F(SpriteRender, OpacityAndTintBlendByTheTexturesAlpha) {
+    writeSolid("backdrop.png", 64, 64, {0, 0, 255, 255});
+    writeSolid("red.png", 32, 32, {255, 0, 0, 255});
+    writeSolid("halfred.png", 32, 32, {255, 0, 0, 128});
+    writeSolid("white.png", 32, 32, {255, 255, 255, 255});
+    // An image without alpha gives a texture whose alpha is not premultiplied.
+    auto opaque = [](std::array<uint8_t, 4> c) {
+        std::vector<uint8_t> px(32 * 32 * 4);
+        for (size_t i = 0; i < px.size(); i += 4) std::copy(c.begin(), c.end(), px.begin() + static_cast<ptrdiff_t>(i));
+        return Image::createWithPixels(32, 32, 8, kImageAlphaNoneSkipLast, ImageColorSpace::RGB, std::move(px));
+    };
+    auto opaqueRed = opaque({255, 0, 0, 255});
+    auto opaqueWhite = opaque({255, 255, 255, 255});
+
+    struct Case {
+        const char* what;
+        std::function<tv::RefPtr<Sprite>()> make;
+        uint8_t opacity;
+        tvColor3B tint;
+        bool premultiplied;
+        RGB expected;
+    } cases[] = {
+        {"premultiplied, opacity 128", [] { return Sprite::create("red.png"); }, 128, tvWHITE, true, {128, 0, 128}},
+        {"premultiplied half-alpha texel", [] { return Sprite::create("halfred.png"); }, 255, tvWHITE, true,
+         {128, 0, 128}},
+        {"premultiplied half-alpha texel, opacity 128", [] { return Sprite::create("halfred.png"); }, 128, tvWHITE,
+         true, {64, 0, 191}},
+        {"premultiplied, tinted green", [] { return Sprite::create("white.png"); }, 255, {0, 255, 0}, true,
+         {0, 255, 0}},
+        {"straight alpha, opacity 128", [&] { return Sprite::createWithCGImage(opaqueRed); }, 128, tvWHITE, false,
+         {128, 0, 128}},
+        {"straight alpha, tinted red, opacity 128", [&] { return Sprite::createWithCGImage(opaqueWhite); }, 128,
+         {255, 0, 0}, false, {128, 0, 128}},
+    };
+    auto backdrop = Sprite::create("backdrop.png");
+    backdrop->setPosition({100, 100});
+    scene->addChild(backdrop, 0);
+    for (const auto& c : cases) {
+        auto s = c.make();
+        s->setPosition({100, 100});
+        s->setOpacity(c.opacity);
+        if (!(c.tint == tvWHITE)) s->setColor(c.tint);
+        EXPECT_EQ(s->doesOpacityModifyRGB(), c.premultiplied) << c.what;
+        EXPECT_EQ(sameBlendFunc(s->blendFunc(), kBlendFuncDefault), c.premultiplied) << c.what;
+        scene->addChild(s, 1);
+        frame();
+        EXPECT_TRUE(near(at(100, 100), c.expected)) << c.what << ": " << at(100, 100);
+        EXPECT_TRUE(near(at(100 + 20, 100), kBlue)) << c.what << ": the backdrop beside it";
+        EXPECT_TRUE(stateAfterDraws().isEngineDefault()) << c.what << ": " << stateAfterDraws();
+        scene->removeChild(s, true);
+    }
+}
+
+TEST_F(SpriteRender, FramesOfDifferentSizes) {
+    writeSolid("small.png", 10, 10, {255, 0, 0, 255});
+    writeSolid("wide.png", 40, 10, {0, 255, 0, 255});
+    auto s = Sprite::create("small.png");
+    s->addAnimation(Animation::createWithImages("grow", 0.1f, {"small.png", "wide.png"}).get());
+    s->setPosition({100, 100});
+    scene->addChild(s);
+    s->setDisplayFrame("grow", 1);
+    EXPECT_EQ(s->contentSize(), tv::Size(40, 10));
+    frame();
+    EXPECT_TRUE(near(at(82, 100), kGreen)) << at(82, 100);
+    EXPECT_TRUE(near(at(117, 100), kGreen)) << at(117, 100);
+    EXPECT_TRUE(near(at(122, 100), kBlack)) << at(122, 100);
+}
