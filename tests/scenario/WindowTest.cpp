@@ -1,0 +1,360 @@
+// The game in a real window: under Xvfb the built binary opens its window, shows the scene scaled
+// by a whole factor, and ends cleanly on SIGTERM and SIGINT; without a display it says so in one
+// line. The window's picture is taken from the X server, not from the game.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TestSupport.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Environment changes for a child: a value sets the variable, nothing removes it.
+using EnvChanges = std::map<std::string, std::optional<std::string>>;
+
+pid_t spawn(const std::vector<std::string>& args, const EnvChanges& changes, const std::string& out,
+            const std::string& err, int keepFd = -1) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string kv = *e;
+        if (changes.count(kv.substr(0, kv.find('=')))) continue;
+        env.push_back(kv);
+    }
+    for (const auto& [k, v] : changes) {
+        if (v) env.push_back(k + "=" + *v);
+    }
+    std::vector<char*> argv, envp;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const auto& kv : env) envp.push_back(const_cast<char*>(kv.c_str()));
+    envp.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    // Child: only async-signal-safe calls from here on, then exec.
+    int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (o >= 0) dup2(o, 1);
+    if (e >= 0) dup2(e, 2);
+    for (int fd = 3; fd < 256; ++fd) {
+        if (fd != keepFd) ::close(fd);
+    }
+    execvpe(argv[0], argv.data(), envp.data());
+    _exit(127);
+}
+
+// The child's exit status, or nothing if it is still running after `timeout`.
+std::optional<int> waitFor(pid_t pid, std::chrono::duration<double> timeout) {
+    auto deadline = Clock::now() + timeout;
+    for (;;) {
+        int status = 0;
+        pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (Clock::now() >= deadline) return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+void killAndReap(pid_t pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string run(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+bool haveTool(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
+
+// A virtual X server on a free display, for as long as the object lives.
+class Xvfb {
+public:
+    bool start(const std::string& screen, std::string* why) {
+        for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/xwd", "/usr/bin/xwininfo", "/usr/bin/convert"}) {
+            if (!haveTool(tool)) {
+                *why = std::string(tool) + " is not installed";
+                return false;
+            }
+        }
+        int fds[2];
+        if (pipe(fds) != 0) {
+            *why = "no pipe";
+            return false;
+        }
+        // Xvfb picks a free display and writes its number to the pipe.
+        pid_ = spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten",
+                      "tcp"},
+                     {}, "/dev/null", "/dev/null", fds[1]);
+        ::close(fds[1]);
+        std::string number;
+        auto deadline = Clock::now() + std::chrono::seconds(15);
+        while (Clock::now() < deadline && number.find('\n') == std::string::npos) {
+            pollfd p{fds[0], POLLIN, 0};
+            if (poll(&p, 1, 100) > 0) {
+                char c[16];
+                ssize_t n = ::read(fds[0], c, sizeof c);
+                if (n <= 0) break;
+                number.append(c, static_cast<size_t>(n));
+            }
+        }
+        ::close(fds[0]);
+        if (number.find('\n') == std::string::npos) {
+            *why = "Xvfb did not start";
+            return false;
+        }
+        display_ = ":" + number.substr(0, number.find('\n'));
+        return true;
+    }
+    ~Xvfb() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            if (!waitFor(pid_, std::chrono::seconds(5))) killAndReap(pid_);
+        }
+    }
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+struct Geometry {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The game's window once it is mapped, from the X server.
+std::optional<Geometry> findWindow(const std::string& display, std::chrono::seconds timeout) {
+    auto deadline = Clock::now() + timeout;
+    while (Clock::now() < deadline) {
+        std::string info = run("/usr/bin/xwininfo -display " + display + " -name Cragmoor 2>/dev/null");
+        if (info.find("IsViewable") != std::string::npos) {
+            auto field = [&](const char* name) {
+                size_t at = info.find(name);
+                return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + std::strlen(name));
+            };
+            return Geometry{field("Absolute upper-left X:"), field("Absolute upper-left Y:"), field("Width:"),
+                            field("Height:")};
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return std::nullopt;
+}
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+    const uint8_t* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * w + x) * 3]; }
+};
+
+// Reads a binary PPM (what ImageMagick writes for "ppm:-").
+std::optional<Picture> parsePPM(const std::string& data) {
+    std::istringstream in(data);
+    // Header fields, with "#" comments between them.
+    auto field = [&in]() {
+        std::string f;
+        while (in >> f && f[0] == '#') std::getline(in, f);
+        return f;
+    };
+    Picture p;
+    if (field() != "P6") return std::nullopt;
+    p.w = std::atoi(field().c_str());
+    p.h = std::atoi(field().c_str());
+    if (p.w <= 0 || p.h <= 0 || field() != "255") return std::nullopt;
+    in.get();
+    p.rgb.resize(static_cast<size_t>(p.w) * p.h * 3);
+    in.read(reinterpret_cast<char*>(p.rgb.data()), static_cast<std::streamsize>(p.rgb.size()));
+    if (in.gcount() != static_cast<std::streamsize>(p.rgb.size())) return std::nullopt;
+    return p;
+}
+
+std::optional<Picture> grabWindow(const std::string& display, const Geometry& g) {
+    std::ostringstream crop;
+    crop << g.w << "x" << g.h << "+" << g.x << "+" << g.y;
+    return parsePPM(run("/usr/bin/xwd -display " + display + " -root -silent | /usr/bin/convert xwd:- -crop " +
+                        crop.str() + " +repage ppm:-"));
+}
+
+std::optional<Picture> readPNG(const std::string& path) {
+    return parsePPM(run("/usr/bin/convert '" + path + "' -alpha off ppm:-"));
+}
+
+struct Color {
+    int r, g, b;
+};
+
+// The start scene (a night city of rectangles): a point (top-left origin) inside each part.
+struct Sample {
+    const char* what;
+    int x, y;
+    Color color;
+};
+const Sample kSamples[] = {
+    {"sky", 20, 20, {11, 16, 38}},
+    {"moon", 250, 80, {244, 241, 201}},
+    {"red building", 60, 360, {140, 59, 46}},
+    {"middle building", 160, 340, {79, 98, 117}},
+    {"ground", 160, 450, {43, 37, 51}},
+};
+// 16-bit colour: a channel may be off by the lost low bits.
+constexpr int kTolerance = 10;
+
+bool near(const uint8_t* px, Color c) {
+    return std::abs(px[0] - c.r) <= kTolerance && std::abs(px[1] - c.g) <= kTolerance &&
+           std::abs(px[2] - c.b) <= kTolerance;
+}
+
+std::string describe(const uint8_t* px) {
+    return "(" + std::to_string(px[0]) + ", " + std::to_string(px[1]) + ", " + std::to_string(px[2]) + ")";
+}
+
+// Checks the scene at a whole scale factor, including the sharp edges a nearest-filtered
+// whole-factor scaling keeps: the red building spans points 30..89 across and starts at row 310.
+void expectScene(const Picture& p, int s) {
+    ASSERT_EQ(p.w, 320 * s);
+    ASSERT_EQ(p.h, 480 * s);
+    for (const auto& sample : kSamples) {
+        const uint8_t* px = p.at(sample.x * s + s / 2, sample.y * s + s / 2);
+        EXPECT_TRUE(near(px, sample.color)) << sample.what << " is " << describe(px);
+    }
+    const Color sky{11, 16, 38}, red{140, 59, 46};
+    const int row = 360 * s;
+    EXPECT_TRUE(near(p.at(30 * s - 1, row), sky)) << describe(p.at(30 * s - 1, row));
+    EXPECT_TRUE(near(p.at(30 * s, row), red)) << describe(p.at(30 * s, row));
+    EXPECT_TRUE(near(p.at(90 * s - 1, row), red)) << describe(p.at(90 * s - 1, row));
+    EXPECT_TRUE(near(p.at(90 * s, row), sky)) << describe(p.at(90 * s, row));
+    EXPECT_TRUE(near(p.at(60 * s, 310 * s - 1), sky)) << describe(p.at(60 * s, 310 * s - 1));
+    EXPECT_TRUE(near(p.at(60 * s, 310 * s), red)) << describe(p.at(60 * s, 310 * s));
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        if (!xvfb.start("1280x1024x24", &why)) GTEST_SKIP() << "no window test here: " << why;
+    }
+    void TearDown() override { killAndReap(game); }
+
+    // Starts the game in a window on the virtual display and waits until it is shown.
+    std::optional<Geometry> startGame(std::vector<std::string> extra) {
+        std::vector<std::string> args{TV_GAME_BINARY, "--data", dir.path() + "/data"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        game = spawn(args, {{"DISPLAY", xvfb.display()}, {"SDL_VIDEODRIVER", "x11"}, {"WAYLAND_DISPLAY", {}}},
+                     dir.path() + "/out.txt", dir.path() + "/err.txt");
+        return findWindow(xvfb.display(), std::chrono::seconds(20));
+    }
+    // Grabs the window until the first frames have reached it.
+    std::optional<Picture> grabShownScene(const Geometry& g) {
+        std::optional<Picture> p;
+        auto deadline = Clock::now() + std::chrono::seconds(10);
+        do {
+            p = grabWindow(xvfb.display(), g);
+            if (p && near(p->at(p->w / 16, p->h / 24), kSamples[0].color)) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        } while (Clock::now() < deadline);
+        return p;
+    }
+    // Sends the signal and expects a clean exit with status 0 within a second.
+    void expectCleanExitOn(int sig) {
+        ASSERT_EQ(kill(game, sig), 0);
+        std::optional<int> status = waitFor(game, std::chrono::seconds(1));
+        ASSERT_TRUE(status) << "still running a second after the signal";
+        game = -1;
+        EXPECT_EQ(*status, 0) << readText(dir.path() + "/err.txt");
+        EXPECT_EQ(readText(dir.path() + "/err.txt").find("cragmoor:"), std::string::npos)
+            << readText(dir.path() + "/err.txt");
+    }
+
+    Xvfb xvfb;
+    testing_support::TempDir dir;
+    pid_t game = -1;
+};
+
+TEST_F(WindowTest, DefaultScaleFillsTheScreenAndSigtermEndsCleanly) {
+    // 1024 rows leave room for 960: the largest whole factor is 2.
+    auto g = startGame({});
+    ASSERT_TRUE(g) << "no window appeared; " << readText(dir.path() + "/err.txt");
+    EXPECT_EQ(g->w, 640);
+    EXPECT_EQ(g->h, 960);
+    auto picture = grabShownScene(*g);
+    ASSERT_TRUE(picture);
+    expectScene(*picture, 2);
+    expectCleanExitOn(SIGTERM);
+}
+
+TEST_F(WindowTest, ScaleOneShowsExactlyTheHeadlessPictureAndSigintEndsCleanly) {
+    auto g = startGame({"--scale", "1"});
+    ASSERT_TRUE(g) << "no window appeared; " << readText(dir.path() + "/err.txt");
+    EXPECT_EQ(g->w, 320);
+    EXPECT_EQ(g->h, 480);
+    auto window = grabShownScene(*g);
+    ASSERT_TRUE(window);
+    expectScene(*window, 1);
+    expectCleanExitOn(SIGINT);
+
+    // The same scene drawn headless: the window shows the framebuffer unchanged.
+    const std::string shot = dir.path() + "/headless.png";
+    pid_t headless = spawn({TV_GAME_BINARY, "--headless", "--frames", "3", "--screenshot", shot, "--data",
+                            dir.path() + "/data"},
+                           {}, dir.path() + "/out.txt", dir.path() + "/err.txt");
+    ASSERT_EQ(waitFor(headless, std::chrono::seconds(30)), 0) << readText(dir.path() + "/err.txt");
+    auto reference = readPNG(shot);
+    ASSERT_TRUE(reference);
+    ASSERT_EQ(reference->w, 320);
+    ASSERT_EQ(reference->h, 480);
+    int worst = 0;
+    for (size_t i = 0; i < reference->rgb.size(); ++i) {
+        worst = std::max(worst, std::abs(reference->rgb[i] - window->rgb[i]));
+    }
+    EXPECT_LE(worst, 8) << "the window's picture differs from the framebuffer";
+}
+
+TEST(WindowStartTest, WithoutADisplayOneLineSaysSoAndTheExitIsNonZero) {
+    testing_support::TempDir dir;
+    pid_t game = spawn({TV_GAME_BINARY, "--data", dir.path() + "/data"},
+                       {{"DISPLAY", {}}, {"WAYLAND_DISPLAY", {}}, {"SDL_VIDEODRIVER", {}}},
+                       dir.path() + "/out.txt", dir.path() + "/err.txt");
+    std::optional<int> status = waitFor(game, std::chrono::seconds(20));
+    if (!status) killAndReap(game);
+    ASSERT_TRUE(status) << "hangs without a display";
+    EXPECT_EQ(*status, 1);
+    std::string err = readText(dir.path() + "/err.txt");
+    EXPECT_EQ(err.rfind("cragmoor: no display", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+}  // namespace

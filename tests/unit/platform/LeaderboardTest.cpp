@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Leaderboard.h"
+#include "Paths.h"
+#include "RunLoop.h"
+#include "TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Leaderboard;
+using platform::ServiceSettings;
+
+constexpr const char* kKey = "AbCdEfGhIjKlMnOpQrSt12";                     // 22
+constexpr const char* kSecret = "s3cretS3cretS3cretS3cretS3cretS3cretXYZ";  // 39
+
+void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+std::string settingsJson(const std::string& key, const std::string& secret, const std::string& name,
+                         const std::string& board) {
+    return "{\"productKey\":\"" + key + "\",\"productSecret\":\"" + secret + "\",\"displayName\":\"" + name +
+           "\",\"leaderboardId\":\"" + board + "\"}";
+}
+
+TEST(ServiceSettingsTest, FormsAreCheckedAndTheSecretNeverShows) {
+    testing_support::TempDir dir;
+    const std::string path = dir.path() + "/settings.json";
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* complaint;  // nullptr: valid
+    };
+    const Case cases[] = {
+        {"valid", settingsJson(kKey, kSecret, "Gorrin", "922870"), nullptr},
+        {"key one short", settingsJson(std::string(kKey).substr(1), kSecret, "Gorrin", "1"), "productKey"},
+        {"key with a dash", settingsJson("AbCdEfGhIjKlMnOpQrSt1-", kSecret, "Gorrin", "1"), "productKey"},
+        {"secret one long", settingsJson(kKey, std::string(kSecret) + "Q", "Gorrin", "1"), "productSecret"},
+        {"no display name", settingsJson(kKey, kSecret, "", "1"), "displayName"},
+        {"no leaderboard", settingsJson(kKey, kSecret, "Gorrin", ""), "leaderboardId"},
+        {"not JSON", "{productKey", "JSON"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(path, c.text);
+        std::string why;
+        auto s = ServiceSettings::load(path, &why);
+        if (!c.complaint) {
+            ASSERT_TRUE(s) << why;
+            EXPECT_EQ(s->productSecret, kSecret);
+            EXPECT_EQ(s->displayName, "Gorrin");
+            EXPECT_EQ(s->leaderboardId, "922870");
+        } else {
+            EXPECT_FALSE(s);
+            EXPECT_NE(why.find(c.complaint), std::string::npos) << why;
+            EXPECT_EQ(why.find("s3cret"), std::string::npos) << "the secret leaked: " << why;
+        }
+    }
+    std::string why;
+    EXPECT_FALSE(ServiceSettings::load(dir.path() + "/absent.json", &why));
+}
+
+TEST(ServiceSettingsTest, TheShippedSettingsAreValid) {
+    std::string why;
+    auto s = ServiceSettings::load(std::string(TV_TEST_SOURCE_DIR) + "/config/settings.json", &why);
+    ASSERT_TRUE(s) << why;
+    EXPECT_EQ(s->displayName, "Gorrin");
+}
+
+class LeaderboardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previousDataDir_ = platform::dataDir();
+        platform::setDataDir(dir.path());
+        board()->resetForTesting();
+    }
+    void TearDown() override {
+        board()->resetForTesting();
+        platform::RunLoop::main().runPosted();
+        platform::setDataDir(previousDataDir_);
+    }
+    static Leaderboard* board() { return Leaderboard::shared(); }
+    // Submits and runs the loop pass that delivers the callback; answers which one came.
+    std::string submit(int64_t score, const std::string& id) {
+        std::string outcome = "none";
+        board()->submitScore(score, id, [&] { outcome = "success"; }, [&] { outcome = "failure"; });
+        EXPECT_EQ(outcome, "none") << "the callback must not run inside the call";
+        platform::RunLoop::main().runPosted();
+        return outcome;
+    }
+
+    testing_support::TempDir dir;
+    std::string previousDataDir_;
+};
+
+TEST_F(LeaderboardTest, ScoresAreKeptBestFirstAndSurviveARestart) {
+    ASSERT_TRUE(board()->initialize(kKey, kSecret, "Gorrin"));
+    const int64_t big = (int64_t(1) << 40) + 7;  // needs all 64 bits
+    for (int64_t s : {int64_t(120), big, int64_t(-5), int64_t(120)}) EXPECT_EQ(submit(s, "922870"), "success");
+    EXPECT_EQ(submit(9, "other"), "success");
+    const std::vector<int64_t> expected{big, 120, 120, -5};
+    EXPECT_EQ(board()->scores("922870"), expected);
+
+    board()->resetForTesting();
+    ASSERT_TRUE(board()->initialize(kKey, kSecret, "Gorrin"));
+    EXPECT_EQ(board()->scores("922870"), expected);
+    EXPECT_EQ(board()->scores("other"), std::vector<int64_t>{9});
+    EXPECT_FALSE(fs::exists(Leaderboard::storePath() + ".tmp"));
+}
+
+TEST_F(LeaderboardTest, FailuresAreLoggedAndNeverThrow) {
+    testing_support::LogCapture log;
+    // Not initialised.
+    EXPECT_EQ(submit(10, "922870"), "failure");
+    EXPECT_TRUE(log.contains("not initialised"));
+    // Wrong forms make no client, and say so without the secret.
+    EXPECT_FALSE(board()->initialize("short", kSecret, "Gorrin"));
+    EXPECT_FALSE(log.contains(kSecret));
+    board()->openDashboardForLeaderboard("922870");
+
+    ASSERT_TRUE(board()->initialize(kKey, kSecret, "Gorrin"));
+    EXPECT_EQ(submit(10, "922870"), "success");
+    // The data folder becomes unwritable: a path under a plain file.
+    writeFile(dir.path() + "/plain", "x");
+    platform::setDataDir(dir.path() + "/plain/sub");
+    board()->resetForTesting();
+    ASSERT_TRUE(board()->initialize(kKey, kSecret, "Gorrin"));
+    log.clear();
+    EXPECT_EQ(submit(50, "922870"), "failure");
+    EXPECT_TRUE(log.contains("could not save"));
+    EXPECT_TRUE(board()->scores("922870").empty()) << "memory must stay what the disk holds";
+}
+
+TEST_F(LeaderboardTest, ACorruptStoreIsKeptAsideAndTheBoardStartsEmpty) {
+    writeFile(Leaderboard::storePath(), "{\"scores\": [1, 2");
+    testing_support::LogCapture log;
+    ASSERT_TRUE(board()->initialize(kKey, kSecret, "Gorrin"));
+    EXPECT_TRUE(board()->scores("922870").empty());
+    EXPECT_TRUE(fs::exists(Leaderboard::storePath() + ".corrupt"));
+    EXPECT_TRUE(log.contains("kept aside"));
+    EXPECT_EQ(submit(3, "922870"), "success");
+}
+
+TEST_F(LeaderboardTest, TheDashboardShowsTheBestScoresOfTheBoard) {
+    ASSERT_TRUE(board()->initialize(kKey, kSecret, "Gorrin"));
+    std::string title, text;
+    board()->setDashboardPresenter([&](const std::string& t, const std::string& x) {
+        title = t;
+        text = x;
+    });
+    board()->openDashboardForLeaderboard("922870");
+    EXPECT_EQ(title, "Gorrin");
+    EXPECT_NE(text.find("No scores yet."), std::string::npos);
+
+    for (int i = 1; i <= 12; ++i) submit(i * 100, "922870");
+    board()->openDashboardForLeaderboard("922870");
+    EXPECT_EQ(text.rfind("High scores\n1.  1200\n2.  1100\n", 0), 0u) << text;
+    EXPECT_NE(text.find("10.  300"), std::string::npos);
+    EXPECT_EQ(text.find("11."), std::string::npos) << "only the best ten are shown";
+
+    // Without a presenter (headless) the page is logged.
+    board()->setDashboardPresenter(nullptr);
+    testing_support::LogCapture log;
+    board()->openDashboardForLeaderboard("922870");
+    EXPECT_TRUE(log.contains("1.  1200"));
+}
+
+}  // namespace
