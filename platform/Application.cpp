@@ -287,40 +287,45 @@ void Application::pollWindowEvents() {
     SDL_Event e;
     while (!terminated_ && SDL_PollEvent(&e)) {
         if (input_) input_->handleEvent(e);
-        switch (e.type) {
-            case SDL_QUIT:
-            case SDL_APP_TERMINATING: terminate(); break;
-            case SDL_APP_LOWMEMORY: receiveMemoryWarning(); break;
-            case SDL_APP_WILLENTERBACKGROUND: minimised_ = true; break;
-            case SDL_APP_DIDENTERFOREGROUND: minimised_ = false; break;
-            case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_q && (e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI))) terminate();
-                break;
-            case SDL_WINDOWEVENT:
-                switch (e.window.event) {
-                    case SDL_WINDOWEVENT_FOCUS_LOST: focusLost_ = true; break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: focusLost_ = false; break;
-                    case SDL_WINDOWEVENT_MINIMIZED:
-                    case SDL_WINDOWEVENT_HIDDEN: minimised_ = true; break;
-                    case SDL_WINDOWEVENT_RESTORED:
-                    case SDL_WINDOWEVENT_MAXIMIZED:
-                    case SDL_WINDOWEVENT_SHOWN: minimised_ = false; break;
-                    case SDL_WINDOWEVENT_CLOSE: terminate(); break;
-                    case SDL_WINDOWEVENT_SIZE_CHANGED:
-                        window_->updateLayout();
-                        updateInputTransform();
-                        break;
-                    default: break;
-                }
-                break;
-            default: break;
-        }
-        if (terminated_) break;
-        if (focusLost_ || minimised_)
-            resignActive();
-        else
-            becomeActive();
+        handleEvent(e);
     }
+}
+
+void Application::handleEvent(const SDL_Event& e) {
+    if (terminated_) return;
+    switch (e.type) {
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING: terminate(); return;
+        case SDL_APP_LOWMEMORY: receiveMemoryWarning(); return;
+        case SDL_APP_WILLENTERBACKGROUND: minimised_ = true; break;
+        case SDL_APP_DIDENTERFOREGROUND: minimised_ = false; break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_q && (e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI))) terminate();
+            return;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST: focusLost_ = true; break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: focusLost_ = false; break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN: minimised_ = true; break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_SHOWN: minimised_ = false; break;
+                case SDL_WINDOWEVENT_CLOSE: terminate(); return;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    if (window_) window_->updateLayout();
+                    updateInputTransform();
+                    return;
+                default: return;
+            }
+            break;
+        default: return;
+    }
+    // Active while the window has the focus and is on screen.
+    if (focusLost_ || minimised_)
+        resignActive();
+    else
+        becomeActive();
 }
 
 void Application::checkClock() {

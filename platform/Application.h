@@ -20,6 +20,8 @@
 
 #include "Types.h"
 
+union SDL_Event;
+
 namespace platform {
 
 class Application;
@@ -90,6 +92,9 @@ public:
     void receiveMemoryWarning();
     void significantTimeChange();
     void terminate();
+    // Maps one desktop event onto the calls above (the window's event pump hands it every
+    // event): the window's focus and minimised state decide active or inactive.
+    void handleEvent(const SDL_Event& event);
 
     bool isActive() const { return active_; }
     bool isTerminated() const { return terminated_; }
