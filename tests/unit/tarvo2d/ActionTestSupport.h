@@ -68,6 +68,7 @@ public:
     }
     void callback() { ++calls; }
     void callbackN(TarvoNode* n) { seen.push_back(n); }
+    void stopAll(TarvoNode* n) { n->stopAllActions(); }
     void callbackND(TarvoNode* n, void* d) {
         seen.push_back(n);
         data.push_back(d);
