@@ -203,8 +203,6 @@ bool UserDefaults::synchronize() {
 bool UserDefaults::writeFile(const std::string& text) {
     const fs::path target(path_);
     const std::string tmp = path_ + ".tmp";
-    std::error_code ec;
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
 
     auto fail = [&](const char* step, int err) {
         tv::log("UserDefaults: could not save %s (%s: %s); the previous file is kept", path_.c_str(),

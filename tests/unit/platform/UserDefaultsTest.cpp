@@ -149,4 +149,18 @@ TEST_F(UserDefaultsTest, StandardStoreIsOptionsJsonInTheDataFolder) {
     UserDefaults::resetStandardForTesting();
 }
 
+TEST_F(UserDefaultsTest, StandardStoreSavesItselfWhenTheProcessExits) {
+    // The child is a fork of this process, so it saves into this test's folder.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    platform::setDataDir(dir.path());
+    EXPECT_EXIT(
+        {
+            UserDefaults::resetStandardForTesting();
+            UserDefaults::standard().setInteger(3, "score_1");  // never synchronized by hand
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(UserDefaults(file()).integerForKey("score_1"), 3);
+}
+
 }  // namespace
