@@ -15,22 +15,15 @@
 #include "RunLoop.h"
 #include "Scene.h"
 #include "Scheduler.h"
+#include "TextureMgr.h"
 #include "TouchDispatcher.h"
 #include "TransitionScene.h"
 
-#if __has_include("TextureMgr.h")
-#include "TextureMgr.h"
-#define TV_HAVE_TEXTURE_MGR 1
-#endif
 
 namespace {
 constexpr const char* kFile = "tarvo2d/Director";
 
-void releaseSharedTextureCache() {
-#ifdef TV_HAVE_TEXTURE_MGR
-    TextureMgr::releaseShared();
-#endif
-}
+void releaseSharedTextureCache() { TextureMgr::releaseShared(); }
 
 Director* g_sharedDirector = nullptr;
 std::recursive_mutex g_directorLock;
