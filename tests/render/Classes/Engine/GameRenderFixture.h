@@ -1,0 +1,113 @@
+#pragma once
+// For the game utilities' rendering tests: the Director on a 320 x 480 headless window with the
+// virtual clock, a running scene with one layer to add nodes to, a temporary resource root for
+// the test's own PNG files, and pixel reads in engine coordinates.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "ActionManager.h"
+#include "Clock.h"
+#include "Director.h"
+#include "Image.h"
+#include "Layer.h"
+#include "Paths.h"
+#include "RunLoop.h"
+#include "Scene.h"
+#include "Scheduler.h"
+#include "TestSupport.h"
+#include "TextureMgr.h"
+
+namespace game_render {
+
+struct RGB {
+    int r = 0, g = 0, b = 0;
+    friend std::ostream& operator<<(std::ostream& o, RGB c) { return o << "(" << c.r << ", " << c.g << ", " << c.b << ")"; }
+};
+
+// Within the rounding of the 16-bit framebuffer.
+inline bool near(RGB a, RGB b, int tolerance = 10) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+using Colour = std::array<uint8_t, 4>;
+
+class GameRenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        if (!testing_support::ensureHeadlessGL(&why)) GTEST_SKIP() << why;
+        platform::useVirtualClock(true);
+        platform::RunLoop::main().reset();
+        savedRoot_ = platform::resourceRoot();
+        platform::setResourceRoot(dir_.path());
+        window = new platform::Window(tv::Rect(0, 0, 320, 480));
+        director = Director::sharedDirector();
+        director->attachInWindow(window);
+        scene = Scene::node();
+        layer = Layer::node();
+        scene->addChild(layer.get());
+        director->runWithScene(scene.get());
+    }
+    void TearDown() override {
+        layer = nullptr;
+        scene = nullptr;
+        if (Director* d = Director::instanceIfExists()) {
+            if (d->isOpenGLAttached()) d->end();
+            Director::purgeSharedDirector();
+        }
+        Scheduler::releaseShared();
+        ActionManager::releaseShared();
+        TextureMgr::releaseShared();
+        platform::RunLoop::main().reset();
+        platform::setResourceRoot(savedRoot_);
+    }
+
+    // Writes an image of the colour function into the resource root.
+    void writeImage(const std::string& name, int w, int h, const std::function<Colour(int x, int y)>& colourAt) {
+        std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                Colour c = colourAt(x, y);
+                std::copy(c.begin(), c.end(), px.begin() + (static_cast<ptrdiff_t>(y) * w + x) * 4);
+            }
+        }
+        ASSERT_TRUE(platform::writePNG(dir_.path() + "/" + name, w, h, px));
+    }
+    void writeSolid(const std::string& name, int w, int h, Colour c) {
+        writeImage(name, w, h, [c](int, int) { return c; });
+    }
+
+    // One frame through the run loop, then the picture it left.
+    void frame() {
+        ASSERT_TRUE(platform::RunLoop::main().runOnce());
+        pixels_ = director->openGLView()->readPixels();
+    }
+    // The pixel whose lower-left corner is (x, y) in engine points (origin lower-left).
+    RGB at(int x, int y) const {
+        const size_t i = (static_cast<size_t>(479 - y) * 320 + static_cast<size_t>(x)) * 4;
+        return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
+    }
+    // Keeps the last frame as a PNG in the build folder, for people to look at.
+    void saveFrame(const std::string& name) const {
+        ASSERT_TRUE(platform::writePNG(std::string(TV_TEST_BINARY_DIR) + "/" + name, 320, 480, pixels_));
+    }
+
+    tv::RefPtr<platform::Window> window;
+    Director* director = nullptr;
+    tv::RefPtr<Scene> scene;
+    tv::RefPtr<Layer> layer;
+
+private:
+    testing_support::TempDir dir_;
+    std::string savedRoot_;
+    std::vector<uint8_t> pixels_;
+};
+
+}  // namespace game_render
