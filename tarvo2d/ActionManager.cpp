@@ -221,11 +221,16 @@ void ActionManager::removeAllActionsFromTarget(TarvoNode* target) {
 
 void ActionManager::removeAllActions() {
     // Start again from the first bucket after each target: releasing one target's actions and
-    // node may delete the elements of others.
+    // node may delete the elements of others. The element being walked by a tick stays (emptied)
+    // until its walk ends.
     for (;;) {
         _hashElement* element = nullptr;
-        for (int i = 0; i < targets_->bucketCount && !element; ++i)
-            if (targets_->buckets[i]) element = static_cast<_hashElement*>(targets_->buckets[i]->element);
+        for (int i = 0; i < targets_->bucketCount && !element; ++i) {
+            for (tvHashSetBin* bin = targets_->buckets[i]; bin && !element; bin = bin->link) {
+                auto* e = static_cast<_hashElement*>(bin->element);
+                if (e != currentTarget_ || e->actions->count > 0) element = e;
+            }
+        }
         if (!element) return;
         removeAllActionsFromTarget(element->target);
     }

@@ -74,6 +74,8 @@ TEST_F(ActionManagerTest, RemovalAndAdditionDuringAStep) {
          {"A 0.5", "C freed", "B freed", "D start", "A freed"}, 1, 0},
         {"a new action joins the walk", 'a', [](Walk& w) { w.m->addAction(probe("D", 1, w.events), w.n, false); },
          {"A 0.5", "D start", "B 0.5", "C 0.5", "D 0"}, 4, 0},
+        {"an action removes every action", 'b', [](Walk& w) { w.m->removeAllActions(); },
+         {"A 0.5", "B 0.5", "C freed", "A freed", "B freed"}, 0, 1},
         {"pausing the walked target", 'a', [](Walk& w) { w.m->pauseAllActionsForTarget(w.n); },
          {"A 0.5", "B 0.5", "C 0.5"}, 3, 0},
     };
