@@ -173,6 +173,10 @@ bool Application::setUp(std::string* whyNot) {
     signalsInstalled_ = true;
 
     if (options_.headless) {
+        // A headless run plays no sound: keep the sound libraries off the sound card (a caller
+        // that names a driver keeps it).
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        setenv("ALSOFT_DRIVERS", "null", 0);
         useVirtualClock(true);
         if (!glBackend()) {
             auto backend = makeHeadlessGLBackend(&why);
