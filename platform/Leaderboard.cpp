@@ -1,5 +1,7 @@
 #include "Leaderboard.h"
 
+#include "AtomicFile.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -35,51 +37,6 @@ bool readFile(const std::string& path, std::string* out) {
     buffer << in.rdbuf();
     if (in.bad()) return false;
     *out = buffer.str();
-    return true;
-}
-
-bool writeAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Temporary file, flushed to the disk, renamed over the target: the store is either the old or
-// the new one, never half of one.
-bool writeAtomically(const std::string& path, const std::string& text, std::string* why) {
-    const std::string tmp = path + ".tmp";
-    auto fail = [&](const char* step, int err) {
-        *why = std::string(step) + ": " + std::strerror(err);
-        ::unlink(tmp.c_str());
-        return false;
-    };
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail("open", errno);
-    if (!writeAll(fd, text.data(), text.size())) {
-        int err = errno;
-        ::close(fd);
-        return fail("write", err);
-    }
-    if (::fsync(fd) != 0) {
-        int err = errno;
-        ::close(fd);
-        return fail("fsync", err);
-    }
-    if (::close(fd) != 0) return fail("close", errno);
-    if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("rename", errno);
-    std::string dir = fs::path(path).parent_path().string();
-    int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
     return true;
 }
 
@@ -190,10 +147,9 @@ void Leaderboard::loadStore() {
             return;
         }
     }
-    std::string aside = path_ + ".corrupt";
-    fs::rename(path_, aside, ec);
+    std::string aside = keepAsideAsCorrupt(path_);
     tv::log("Leaderboard: %s is %s; %s, starting with no scores", path_.c_str(), problem.c_str(),
-            ec ? "it could not be kept aside" : ("kept aside as " + aside).c_str());
+            aside.empty() ? "it could not be kept aside" : ("kept aside as " + aside).c_str());
 }
 
 bool Leaderboard::saveStore() {
@@ -203,7 +159,7 @@ bool Leaderboard::saveStore() {
     std::string why;
     std::error_code ec;
     fs::create_directories(fs::path(path_).parent_path(), ec);
-    if (!writeAtomically(path_, j.dump(2) + "\n", &why)) {
+    if (!writeFileAtomically(path_, j.dump(2) + "\n", &why)) {
         tv::log("Leaderboard: could not save %s (%s); the previous scores are kept", path_.c_str(), why.c_str());
         return false;
     }

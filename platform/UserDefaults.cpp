@@ -1,5 +1,7 @@
 #include "UserDefaults.h"
 
+#include "AtomicFile.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -44,28 +46,6 @@ int64_t clampToInt64(double v) {
     if (v >= 9223372036854775808.0) return std::numeric_limits<int64_t>::max();
     if (v <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
     return static_cast<int64_t>(v);  // truncates towards zero
-}
-
-bool writeAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Makes the rename itself durable; a failure here leaves a whole file either way.
-void syncDirectory(const fs::path& dir) {
-    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 }  // namespace
@@ -120,11 +100,10 @@ void UserDefaults::load() {
         }
     }
 
-    std::string aside = path_ + ".corrupt";
-    fs::rename(path_, aside, ec);
-    if (ec) {
-        tv::log("UserDefaults: %s is %s and could not be kept aside (%s); starting on defaults",
-                path_.c_str(), problem.c_str(), ec.message().c_str());
+    std::string aside = keepAsideAsCorrupt(path_);
+    if (aside.empty()) {
+        tv::log("UserDefaults: %s is %s and could not be kept aside; starting on defaults", path_.c_str(),
+                problem.c_str());
     } else {
         tv::log("UserDefaults: %s is %s; kept aside as %s, starting on defaults", path_.c_str(),
                 problem.c_str(), aside.c_str());
@@ -201,35 +180,15 @@ bool UserDefaults::synchronize() {
 }
 
 bool UserDefaults::writeFile(const std::string& text) {
-    const fs::path target(path_);
-    const std::string tmp = path_ + ".tmp";
-
-    auto fail = [&](const char* step, int err) {
-        tv::log("UserDefaults: could not save %s (%s: %s); the previous file is kept", path_.c_str(),
-                step, std::strerror(err));
-        ::unlink(tmp.c_str());
-        return false;
-    };
-
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail("open", errno);
-    if (!writeAll(fd, text.data(), text.size())) {
-        int err = errno;
-        ::close(fd);
-        return fail("write", err);
+    std::string why;
+    auto& hook = beforeRenameHook();
+    if (writeFileAtomically(path_, text, &why, hook ? std::function<bool(const std::string&)>(hook) : nullptr)) {
+        return true;
     }
-    if (::fsync(fd) != 0) {
-        int err = errno;
-        ::close(fd);
-        return fail("fsync", err);
+    if (!hook || why != "interrupted before the rename") {
+        tv::log("UserDefaults: could not save %s (%s); the previous file is kept", path_.c_str(), why.c_str());
     }
-    if (::close(fd) != 0) return fail("close", errno);
-
-    if (auto& hook = beforeRenameHook(); hook && !hook(tmp)) return false;
-
-    if (::rename(tmp.c_str(), path_.c_str()) != 0) return fail("rename", errno);
-    syncDirectory(target.parent_path());
-    return true;
+    return false;
 }
 
 }  // namespace platform
