@@ -1,0 +1,73 @@
+#pragma once
+// What the screens share: pictures placed by their centre, one-item image buttons, the click,
+// the music of a screen, the touch point in engine coordinates and the own clock.
+#include <string>
+
+#include "Clock.h"
+#include "Director.h"
+#include "Menu.h"
+#include "MenuItem.h"
+#include "Scene.h"
+#include "SingletonSoundManager.h"
+#include "SoundManager.h"
+#include "Sprite.h"
+
+namespace scene_common {
+
+// A sprite of the image, centred at pos, added to parent with the z order.
+inline Sprite* addPicture(TarvoNode* parent, const std::string& file, tv::Point pos, int z = 0) {
+    tv::RefPtr<Sprite> sprite = Sprite::create(file);
+    sprite->setPosition(pos);
+    parent->addChild(sprite.get(), z);
+    return sprite.get();
+}
+
+// A one-item menu of a MenuItemImage calling target's selector, the item centred at pos. Not
+// added anywhere.
+inline tv::RefPtr<Menu> makeButton(const std::string& normal, const std::string& selected, tv::Ref* target,
+                                   tv::SEL_MenuHandler selector, tv::Point pos) {
+    tv::RefPtr<MenuItemImage> item = MenuItemImage::itemFromNormalImage(normal, selected, target, selector);
+    tv::RefPtr<Menu> menu = Menu::menuWithItems({item.get()});
+    menu->setPosition(pos);
+    return menu;
+}
+
+inline constexpr int kButtonZ = 10;
+
+inline void playClick() { SoundManager::sharedSoundManager()->playSystemSound("SOUND_Click", "wav"); }
+
+// The track of key, repeated until stopped.
+inline void playMusic(const std::string& key) {
+    SingletonSoundManager::sharedSoundManager()->playMusicWithKey(key, static_cast<uint32_t>(-1));
+}
+inline void stopMusic() { SingletonSoundManager::sharedSoundManager()->stopPlayingMusic(); }
+
+// The touch's location in its view, in engine coordinates (origin lower-left).
+inline tv::Point touchPoint(const platform::Touch* touch) {
+    return Director::sharedDirector()->convertCoordinate(touch->locationInView(touch->view()));
+}
+
+// Replaces the running scene directly, without a transition.
+inline void go(const tv::RefPtr<Scene>& scene) {
+    if (scene) Director::sharedDirector()->replaceScene(scene.get());
+}
+
+// A new Scene with the layer as its child; nothing without a layer.
+template <class L>
+tv::RefPtr<Scene> wrap(const tv::RefPtr<L>& layer) {
+    if (!layer) return nullptr;
+    tv::RefPtr<Scene> scene = Scene::node();
+    scene->addChild(layer.get());
+    return scene;
+}
+
+// The splash's and intro's own clock: the seconds since the previous call, read from the media
+// clock (the first call gives only the time between two readings).
+inline float ownClockStep(double& startTime) {
+    if (!(startTime > 0)) startTime = platform::mediaTime();
+    const double elapsed = platform::mediaTime() - startTime;
+    startTime = platform::mediaTime();
+    return static_cast<float>(elapsed);
+}
+
+}  // namespace scene_common
