@@ -63,6 +63,9 @@ public:
     using MyGameManager::m_menuShop;
     using MyGameManager::m_mgrDamageBuild_10;
     using MyGameManager::m_mgrDamageBuild_30;
+    using MyGameManager::m_mgrDamageBuild_50;
+    using MyGameManager::m_mgrDamageBuild_75;
+    using MyGameManager::m_mgrDamageBuild_90;
     using MyGameManager::m_mgrMissileExplotion1;
     using MyGameManager::m_mgrMissileExplotion3;
     using MyGameManager::m_mgrObjExplotion;
