@@ -41,7 +41,8 @@ void SceneGame::run(float) {
     if (!(m_startTime > 0)) m_startTime = now;
     const double elapsed = now - m_startTime;
     m_startTime = now;
-    m_manager->run(static_cast<float>(elapsed));
+    m_lastElapsed = static_cast<float>(elapsed);
+    m_manager->run(m_lastElapsed);
 }
 
 bool SceneGame::tvTouchesBegan(const platform::TouchSet& touches, platform::Event*) {

@@ -38,6 +38,8 @@ public:
 
     MyGameManager* manager() const { return m_manager.get(); }
     tv::Point startPos() const { return m_startPos; }
+    // The seconds the last run handed to the manager.
+    float lastElapsed() const { return m_lastElapsed; }
 
 protected:
     SceneGame() = default;
@@ -47,4 +49,5 @@ private:
     tv::RefPtr<MyGameManager> m_manager;
     tv::Point m_startPos;
     double m_startTime = 0;
+    float m_lastElapsed = 0;
 };
