@@ -169,6 +169,40 @@ TEST_F(TransitionTest, ConstructorsSetOrientationAndColour) {
     EXPECT_EQ(FadeTransition::transitionWithDuration(1, a)->color(), (tvColor4B{0, 0, 0, 0}));
 }
 
+// Half way through a jump-zoom the outgoing scene has landed off-screen and the incoming one
+// starts its jump from the right, whichever of the two the action manager steps first.
+TEST_F(TransitionTest, JumpZoomScenesJumpSeparately) {
+    auto a = probe("A");
+    director->runWithScene(a);
+    frame();
+    auto b = probe("B");
+    director->replaceScene(JumpZoomTransition::transitionWithDuration(1.0f, b).get());
+    frame();
+    for (int i = 0; i < 32; ++i) frame();  // just over 0.5 s of animation
+    EXPECT_FLOAT_EQ(a->position().x, -320);
+    EXPECT_NEAR(a->position().y, 0, 1e-3);
+    EXPECT_GT(b->position().x, 250) << "the incoming jump has just begun";
+    EXPECT_LT(b->position().x, 320);
+    for (int i = 0; i < 14; ++i) frame();
+    EXPECT_FLOAT_EQ(a->position().x, -320) << "the outgoing scene stays where it landed";
+    EXPECT_LT(b->position().x, 320);
+}
+
+// The tile transitions keep their cells about square: 8 x 12 in portrait, 18 x 12 in landscape.
+TEST_F(TransitionTest, TileGridFollowsTheWindowShape) {
+    director->setDeviceOrientation(DeviceOrientationLandscapeLeft);
+    auto a = probe("A");
+    director->runWithScene(a);
+    frame();
+    director->replaceScene(FadeUpTransition::transitionWithDuration(0.5f, probe("B")).get());
+    frame();
+    frame();
+    ASSERT_NE(a->grid(), nullptr);
+    EXPECT_EQ(a->grid()->gridSize().x, 18);
+    EXPECT_EQ(a->grid()->gridSize().y, 12);
+    EXPECT_FLOAT_EQ(a->grid()->step().x, 480.0f / 18);
+}
+
 // Every transition class, run to its end.
 enum class GridOn { None, Out, Self };
 struct ClassCase {
