@@ -26,6 +26,7 @@
 #include "Scene.h"
 #include "SceneGame.h"
 #include "Scheduler.h"
+#include "SingletonSoundManager.h"
 #include "Sprite.h"
 #include "TestSupport.h"
 #include "TextureMgr.h"
@@ -136,6 +137,7 @@ protected:
         ActionManager::releaseShared();
         TextureMgr::releaseShared();
         platform::RunLoop::main().reset();
+        SingletonSoundManager::resetForTesting();  // resuming from a pause starts the music
         UserOptions::resetForTesting();
         platform::UserDefaults::resetStandardForTesting();
         if (!savedRoot_.empty()) platform::setResourceRoot(savedRoot_);
