@@ -100,7 +100,7 @@ TEST_F(ScreenTest, IntroPromptBlinksAndAnyLiftedFingerOpensTheMenuWithoutAClick)
     EXPECT_TRUE(musicPlaying()) << "the menu's music";
 }
 
-class MenuTest : public ScreenTest {
+class MainMenuTest : public ScreenTest {
 protected:
     void openMenu() {
         if (!director->runningScene()) {
@@ -113,7 +113,7 @@ protected:
     }
 };
 
-TEST_F(MenuTest, ButtonsOpenTheirScreensWithAClick) {
+TEST_F(MainMenuTest, ButtonsOpenTheirScreensWithAClick) {
     struct Case {
         const char* button;
         float y;
@@ -143,7 +143,7 @@ TEST_F(MenuTest, ButtonsOpenTheirScreensWithAClick) {
     saveFrame("screen_menu.png");
 }
 
-TEST_F(MenuTest, RankingOpensTheDashboardOverTheMenu) {
+TEST_F(MainMenuTest, RankingOpensTheDashboardOverTheMenu) {
     std::string why;
     auto settings = platform::ServiceSettings::loadFromResources(&why);
     ASSERT_TRUE(settings) << why;
@@ -164,7 +164,7 @@ TEST_F(MenuTest, RankingOpensTheDashboardOverTheMenu) {
     EXPECT_EQ(screen<SceneMenu>(), menu) << "no change of screen";
 }
 
-TEST_F(MenuTest, NewGameResetsTheCampaignInMemoryOnly) {
+TEST_F(MainMenuTest, NewGameResetsTheCampaignInMemoryOnly) {
     options()->SetCoin(500);
     options()->SetScore(9000);
     options()->SetMode(2);
