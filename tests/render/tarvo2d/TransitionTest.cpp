@@ -14,7 +14,9 @@
 #include "GridRenderFixture.h"
 #include "Transition.h"
 
-namespace {
+// A named namespace, not an anonymous one: the compiler gives selector instantiations over
+// anonymous-namespace classes weak linkage, so a same-named probe elsewhere could be called instead.
+namespace transition_test {
 
 using namespace grid_render;
 
@@ -68,6 +70,12 @@ protected:
         return static_cast<size_t>(std::find(events.begin(), events.end(), e) - events.begin());
     }
     static bool dispatching() { return TouchDispatcher::sharedDispatcher()->dispatchEvents(); }
+    // Lets a running transition end. Ending the Director in the middle would leave the incoming
+    // scene entered for good (nothing exits it), its timer holding it alive.
+    void runToEnd() {
+        for (int i = 0; i < 120 && dynamic_cast<TransitionScene*>(director->runningScene()); ++i) frame();
+        ASSERT_EQ(dynamic_cast<TransitionScene*>(director->runningScene()), nullptr);
+    }
 
     std::vector<std::string> events;
     int deaths = 0;
@@ -186,6 +194,7 @@ TEST_F(TransitionTest, JumpZoomScenesJumpSeparately) {
     for (int i = 0; i < 14; ++i) frame();
     EXPECT_FLOAT_EQ(a->position().x, -320) << "the outgoing scene stays where it landed";
     EXPECT_LT(b->position().x, 320);
+    runToEnd();
 }
 
 // The tile transitions keep their cells about square: 8 x 12 in portrait, 18 x 12 in landscape.
@@ -201,6 +210,7 @@ TEST_F(TransitionTest, TileGridFollowsTheWindowShape) {
     EXPECT_EQ(a->grid()->gridSize().x, 18);
     EXPECT_EQ(a->grid()->gridSize().y, 12);
     EXPECT_FLOAT_EQ(a->grid()->step().x, 480.0f / 18);
+    runToEnd();
 }
 
 // Every transition class, run to its end.
@@ -357,6 +367,7 @@ TEST_F(TransitionTest, ZoomFlipScreenshots) {
     EXPECT_TRUE(near(at(5, 5), kBlue)) << at(5, 5);
     EXPECT_TRUE(near(at(25, 455), kYellow)) << at(25, 455);
     EXPECT_TRUE(near(at(315, 475), kBlue)) << at(315, 475);
+    runToEnd();
 }
 
-}  // namespace
+}  // namespace transition_test
