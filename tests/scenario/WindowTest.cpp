@@ -217,19 +217,20 @@ struct Color {
     int r, g, b;
 };
 
-// The start scene (a night city of rectangles): a point (top-left origin) inside each part.
+// The first screen is the splash: its background picture fills the window, and these points
+// (top-left origin) show only the background, whatever the loading count reads.
 struct Sample {
     const char* what;
     int x, y;
-    Color color;
 };
 const Sample kSamples[] = {
-    {"sky", 20, 20, {11, 16, 38}},
-    {"moon", 250, 80, {244, 241, 201}},
-    {"red building", 60, 360, {140, 59, 46}},
-    {"middle building", 160, 340, {79, 98, 117}},
-    {"ground", 160, 450, {43, 37, 51}},
+    {"upper left", 40, 80},
+    {"upper right", 280, 40},
+    {"right side", 300, 300},
+    {"lower left", 20, 440},
 };
+// Rows 0..140 hold nothing but the background.
+constexpr int kBackgroundRows = 140;
 // 16-bit colour: a channel may be off by the lost low bits.
 constexpr int kTolerance = 10;
 
@@ -242,23 +243,40 @@ std::string describe(const uint8_t* px) {
     return "(" + std::to_string(px[0]) + ", " + std::to_string(px[1]) + ", " + std::to_string(px[2]) + ")";
 }
 
-// Checks the scene at a whole scale factor, including the sharp edges a nearest-filtered
-// whole-factor scaling keeps: the red building spans points 30..89 across and starts at row 310.
+const Picture& splashBackground() {
+    static const std::optional<Picture> p = readPNG(std::string(TV_TEST_RESOURCE_DIR) + "/orielBack.png");
+    static const Picture empty;
+    return p ? *p : empty;
+}
+
+Color expectedAt(int x, int y) {
+    const Picture& bg = splashBackground();
+    if (bg.w < 320 || bg.h < 480) return {-100, -100, -100};
+    const uint8_t* px = bg.at(x, y);
+    return {px[0], px[1], px[2]};
+}
+
+// Checks the splash at a whole scale factor: the background where nothing covers it, and the
+// blocks of s x s pixels a nearest-filtered whole-factor scaling makes of each point.
 void expectScene(const Picture& p, int s) {
     ASSERT_EQ(p.w, 320 * s);
     ASSERT_EQ(p.h, 480 * s);
+    ASSERT_GE(splashBackground().w, 320) << "orielBack.png is missing from the resources";
     for (const auto& sample : kSamples) {
         const uint8_t* px = p.at(sample.x * s + s / 2, sample.y * s + s / 2);
-        EXPECT_TRUE(near(px, sample.color)) << sample.what << " is " << describe(px);
+        EXPECT_TRUE(near(px, expectedAt(sample.x, sample.y))) << sample.what << " is " << describe(px);
     }
-    const Color sky{11, 16, 38}, red{140, 59, 46};
-    const int row = 360 * s;
-    EXPECT_TRUE(near(p.at(30 * s - 1, row), sky)) << describe(p.at(30 * s - 1, row));
-    EXPECT_TRUE(near(p.at(30 * s, row), red)) << describe(p.at(30 * s, row));
-    EXPECT_TRUE(near(p.at(90 * s - 1, row), red)) << describe(p.at(90 * s - 1, row));
-    EXPECT_TRUE(near(p.at(90 * s, row), sky)) << describe(p.at(90 * s, row));
-    EXPECT_TRUE(near(p.at(60 * s, 310 * s - 1), sky)) << describe(p.at(60 * s, 310 * s - 1));
-    EXPECT_TRUE(near(p.at(60 * s, 310 * s), red)) << describe(p.at(60 * s, 310 * s));
+    int blurred = 0;
+    for (int y = 0; y < kBackgroundRows * s; y += s) {
+        for (int x = 0; x < p.w; x += s) {
+            for (int dy = 0; dy < s; ++dy) {
+                for (int dx = 0; dx < s; ++dx) {
+                    if (std::memcmp(p.at(x, y), p.at(x + dx, y + dy), 3) != 0) ++blurred;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(blurred, 0) << "a point is not drawn as one solid block of " << s << " x " << s;
 }
 
 class WindowTest : public ::testing::Test {
@@ -283,7 +301,7 @@ protected:
         auto deadline = Clock::now() + std::chrono::seconds(10);
         do {
             p = grabWindow(xvfb.display(), g);
-            if (p && near(p->at(p->w / 16, p->h / 24), kSamples[0].color)) break;
+            if (p && p->w > 0 && near(p->at(p->w / 8, p->h / 6), expectedAt(40, 80))) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         } while (Clock::now() < deadline);
         return p;
@@ -336,8 +354,9 @@ TEST_F(WindowTest, ScaleOneShowsExactlyTheHeadlessPictureAndSigintEndsCleanly) {
     ASSERT_TRUE(reference);
     ASSERT_EQ(reference->w, 320);
     ASSERT_EQ(reference->h, 480);
+    // The background rows only: the loading count moves on between the two runs.
     int worst = 0;
-    for (size_t i = 0; i < reference->rgb.size(); ++i) {
+    for (size_t i = 0; i < static_cast<size_t>(320 * kBackgroundRows * 3); ++i) {
         worst = std::max(worst, std::abs(reference->rgb[i] - window->rgb[i]));
     }
     EXPECT_LE(worst, 8) << "the window's picture differs from the framebuffer";
