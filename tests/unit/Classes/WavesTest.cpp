@@ -26,7 +26,7 @@ public:
 
     void SetEnermyByStage(objStage* stage) override {
         ++spawns;
-        spawned.push_back(stage);
+        spawnedTypes.push_back(stage->GetEnermyType());  // the entry is freed once waited out
     }
     void SetNextStage() override { ++nextStages; }
     void SetGameWin() override { ++wins; }
@@ -43,7 +43,7 @@ public:
     }
 
     int spawns = 0, nextStages = 0, wins = 0;
-    std::vector<objStage*> spawned;
+    std::vector<int> spawnedTypes;
 };
 
 // The manager saves to the options store when freed: each test gets its own data folder.
@@ -103,7 +103,7 @@ TEST_F(WavesTest, EntriesSpawnTheirWaitPlusOneFrameApartAndTheWaveEndsWithItsLas
 
     // A spawn, four frames of 0.25 s to wait it out (dropped in the fourth), the next spawn.
     EXPECT_EQ(m->play(15, 0.25f), (std::vector<int>{1, 6, 11}));
-    EXPECT_EQ(m->spawned.front()->GetEnermyType(), 2);
+    EXPECT_EQ(m->spawnedTypes, (std::vector<int>{2, 2, 2}));
     EXPECT_EQ(m->nextStages, 1);  // the last entry was dropped in frame 15 with nobody alive
     EXPECT_EQ(m->getCurStage(), 1);
     EXPECT_EQ(m->play(1, 0.25f), (std::vector<int>{1}));
