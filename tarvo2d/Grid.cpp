@@ -30,9 +30,8 @@ GridBase::GridBase(tvGridSize gridSize) : gridSize_(gridSize) {
     Director* director = Director::sharedDirector();
     tv::Size win = director->winSize();
     if (!texture_) {
-        TexturePixelFormat format = director->pixelFormat() == DirectorPixelFormatRGB565
-                                        ? TexturePixelFormatRGB565
-                                        : TexturePixelFormatRGBA8888;
+        TexturePixelFormat format = director->pixelFormat() == DirectorPixelFormatRGB565 ? TexturePixelFormatRGB565
+                                                                                         : TexturePixelFormatRGBA8888;
         // A window larger than the usual texture gets a texture that holds all of it.
         uint32_t side = std::max({kTextureSide, texturePowerOfTwo(static_cast<uint32_t>(std::ceil(win.width))),
                                   texturePowerOfTwo(static_cast<uint32_t>(std::ceil(win.height)))});
@@ -109,7 +108,8 @@ void GridBase::applyLandscape() {
             glRotatef(180, 0, 0, 1);
             glTranslatef(-160, -240, 0);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -164,7 +164,8 @@ void Grid3D::calculateVertexPoints() {
 }
 
 size_t Grid3D::indexOf(tvGridSize pos) const {
-    TV_ASSERT(pos.x >= 0 && pos.x <= gridSize_.x && pos.y >= 0 && pos.y <= gridSize_.y, "Vertex position outside the grid");
+    TV_ASSERT(pos.x >= 0 && pos.x <= gridSize_.x && pos.y >= 0 && pos.y <= gridSize_.y,
+              "Vertex position outside the grid");
     return static_cast<size_t>(pos.x) * (gridSize_.y + 1) + pos.y;
 }
 
@@ -218,8 +219,11 @@ void TiledGrid3D::calculateVertexPoints() {
     }
     for (size_t i = 0; i < static_cast<size_t>(tiles); ++i) {
         const GLushort base = static_cast<GLushort>(i * 4);
-        const GLushort quad[6] = {base, static_cast<GLushort>(base + 1), static_cast<GLushort>(base + 2),
-                                  static_cast<GLushort>(base + 1), static_cast<GLushort>(base + 2),
+        const GLushort quad[6] = {base,
+                                  static_cast<GLushort>(base + 1),
+                                  static_cast<GLushort>(base + 2),
+                                  static_cast<GLushort>(base + 1),
+                                  static_cast<GLushort>(base + 2),
                                   static_cast<GLushort>(base + 3)};
         std::copy(quad, quad + 6, indices_.begin() + static_cast<long>(i) * 6);
     }

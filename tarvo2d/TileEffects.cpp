@@ -77,8 +77,7 @@ void ShakyTiles3D::update(float) {
 
 // ShatteredTiles3D
 
-tv::RefPtr<ShatteredTiles3D> ShatteredTiles3D::actionWithRange(int range, bool shatterZ, tvGridSize gridSize,
-                                                               float d) {
+tv::RefPtr<ShatteredTiles3D> ShatteredTiles3D::actionWithRange(int range, bool shatterZ, tvGridSize gridSize, float d) {
     return tv::make<ShatteredTiles3D>(range, shatterZ, gridSize, d);
 }
 tv::RefPtr<ShatteredTiles3D> ShatteredTiles3D::actionWithSize(tvGridSize gridSize, float d) {
@@ -301,8 +300,8 @@ void WavesTiles3D::update(float t) {
     for (int x = 0; x < gridSize_.x; ++x) {
         for (int y = 0; y < gridSize_.y; ++y) {
             tvQuad3 q = g->originalTile({x, y});
-            float z = std::sin(t * tv::kPI * static_cast<float>(waves_) * 2 + (q.bl.y + q.bl.x) * 0.01f) *
-                      amplitude_ * amplitudeRate_;
+            float z = std::sin(t * tv::kPI * static_cast<float>(waves_) * 2 + (q.bl.y + q.bl.x) * 0.01f) * amplitude_ *
+                      amplitudeRate_;
             setQuadZ(q, z);
             g->setTile({x, y}, q);
         }
@@ -343,8 +342,12 @@ void JumpTiles3D::update(float t) {
 
 // SplitRows, SplitCols
 
-tv::RefPtr<SplitRows> SplitRows::actionWithRows(int rows, float d) { return tv::make<SplitRows>(tvGridSize{1, rows}, d); }
-tv::RefPtr<SplitRows> SplitRows::actionWithSize(tvGridSize gridSize, float d) { return tv::make<SplitRows>(gridSize, d); }
+tv::RefPtr<SplitRows> SplitRows::actionWithRows(int rows, float d) {
+    return tv::make<SplitRows>(tvGridSize{1, rows}, d);
+}
+tv::RefPtr<SplitRows> SplitRows::actionWithSize(tvGridSize gridSize, float d) {
+    return tv::make<SplitRows>(gridSize, d);
+}
 tv::RefPtr<Action> SplitRows::copy() const { return tv::make<SplitRows>(gridSize_, duration_); }
 
 void SplitRows::start() {
@@ -362,8 +365,12 @@ void SplitRows::update(float t) {
     }
 }
 
-tv::RefPtr<SplitCols> SplitCols::actionWithCols(int cols, float d) { return tv::make<SplitCols>(tvGridSize{cols, 1}, d); }
-tv::RefPtr<SplitCols> SplitCols::actionWithSize(tvGridSize gridSize, float d) { return tv::make<SplitCols>(gridSize, d); }
+tv::RefPtr<SplitCols> SplitCols::actionWithCols(int cols, float d) {
+    return tv::make<SplitCols>(tvGridSize{cols, 1}, d);
+}
+tv::RefPtr<SplitCols> SplitCols::actionWithSize(tvGridSize gridSize, float d) {
+    return tv::make<SplitCols>(gridSize, d);
+}
 tv::RefPtr<Action> SplitCols::copy() const { return tv::make<SplitCols>(gridSize_, duration_); }
 
 void SplitCols::start() {

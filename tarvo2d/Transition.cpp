@@ -136,8 +136,8 @@ void RotoZoomTransition::onEnter() {
         outScene_->setScale(1.0f);
         outScene_->setAnchorPoint(tv::Point(0.5f, 0.5f));
     }
-    auto spin = Spawn::actions({ScaleBy::actionWithDuration(d / 2, 0.001f).get(),
-                                RotateBy::actionWithDuration(d / 2, 720).get()});
+    auto spin = Spawn::actions(
+        {ScaleBy::actionWithDuration(d / 2, 0.001f).get(), RotateBy::actionWithDuration(d / 2, 720).get()});
     auto rotozoom = Sequence::actions({spin.get(), DelayTime::actionWithDuration(d / 2).get()});
     auto fin = finishAction();
     inScene_->runAction(
@@ -181,7 +181,9 @@ void MoveInLTransition::onEnter() {
                             .get());
 }
 
-tv::RefPtr<IntervalAction> MoveInLTransition::action() { return MoveTo::actionWithDuration(duration_, tv::Point(0, 0)); }
+tv::RefPtr<IntervalAction> MoveInLTransition::action() {
+    return MoveTo::actionWithDuration(duration_, tv::Point(0, 0));
+}
 
 void MoveInLTransition::initScenes() { inScene_->setPosition(tv::Point(-winSize().width, 0)); }
 void MoveInRTransition::initScenes() { inScene_->setPosition(tv::Point(winSize().width, 0)); }
@@ -197,9 +199,9 @@ void SlideInLTransition::onEnter() {
     auto out = action();
     auto fin = finishAction();
     inScene_->runAction(EaseOut::actionWithAction(in.get(), 2.0f).get());
-    runOnOutScene(Sequence::actions({EaseOut::actionWithAction(out.get(), 2.0f).get(),
-                                     static_cast<FiniteTimeAction*>(fin.get())})
-                      .get());
+    runOnOutScene(
+        Sequence::actions({EaseOut::actionWithAction(out.get(), 2.0f).get(), static_cast<FiniteTimeAction*>(fin.get())})
+            .get());
 }
 
 void SlideInLTransition::sceneOrder() { inSceneOnTop_ = false; }
@@ -266,10 +268,9 @@ tv::RefPtr<OrbitCamera> orbit(float d, float angleZ, float deltaZ, float angleX)
 void runFlip(Scene* in, Scene* out, float d, FlipAngles a, float inAngleX, float outAngleX, Action* fin) {
     in->setVisible(false);
     auto inA = Sequence::actions({DelayTime::actionWithDuration(d / 2).get(), Show::action().get(),
-                                  orbit(d, a.inAngleZ, a.deltaZ, inAngleX).get(),
-                                  static_cast<FiniteTimeAction*>(fin)});
-    auto outA = Sequence::actions({orbit(d, 0, a.deltaZ, outAngleX).get(), Hide::action().get(),
-                                   DelayTime::actionWithDuration(d / 2).get()});
+                                  orbit(d, a.inAngleZ, a.deltaZ, inAngleX).get(), static_cast<FiniteTimeAction*>(fin)});
+    auto outA = Sequence::actions(
+        {orbit(d, 0, a.deltaZ, outAngleX).get(), Hide::action().get(), DelayTime::actionWithDuration(d / 2).get()});
     in->runAction(inA.get());
     if (out) out->runAction(outA.get());
 }
@@ -280,10 +281,9 @@ void runZoomFlip(Scene* in, Scene* out, float d, FlipAngles a, float inAngleX, f
                                   ScaleTo::actionWithDuration(d / 2, 1.0f).get(), Show::action().get()});
     auto inA = Sequence::actions(
         {DelayTime::actionWithDuration(d / 2).get(), inTurn.get(), static_cast<FiniteTimeAction*>(fin)});
-    auto outTurn = Spawn::actions(
-        {orbit(d, 0, a.deltaZ, outAngleX).get(), ScaleTo::actionWithDuration(d / 2, 0.5f).get()});
-    auto outA = Sequence::actions(
-        {outTurn.get(), Hide::action().get(), DelayTime::actionWithDuration(d / 2).get()});
+    auto outTurn =
+        Spawn::actions({orbit(d, 0, a.deltaZ, outAngleX).get(), ScaleTo::actionWithDuration(d / 2, 0.5f).get()});
+    auto outA = Sequence::actions({outTurn.get(), Hide::action().get(), DelayTime::actionWithDuration(d / 2).get()});
     in->setScale(0.5f);
     in->runAction(inA.get());
     if (out) out->runAction(outA.get());
@@ -313,14 +313,12 @@ void ZoomFlipXTransition::onEnter() {
 
 void ZoomFlipYTransition::onEnter() {
     OrientedTransitionScene::onEnter();
-    runZoomFlip(inScene_.get(), outScene_.get(), duration_, flipAnglesY(orientation_), 90, 90,
-                finishAction().get());
+    runZoomFlip(inScene_.get(), outScene_.get(), duration_, flipAnglesY(orientation_), 90, 90, finishAction().get());
 }
 
 void ZoomFlipAngularTransition::onEnter() {
     OrientedTransitionScene::onEnter();
-    runZoomFlip(inScene_.get(), outScene_.get(), duration_, flipAnglesX(orientation_), -45, 45,
-                finishAction().get());
+    runZoomFlip(inScene_.get(), outScene_.get(), duration_, flipAnglesX(orientation_), -45, 45, finishAction().get());
 }
 
 // FadeTransition
@@ -349,10 +347,10 @@ void FadeTransition::onEnter() {
     TarvoNode* f = getChildByTag(FadeTransitionLayerTag);
     auto swap = CallFunc::actionWithTarget(this, TV_SEL(TransitionScene, hideOutShowIn));
     auto fin = finishAction();
-    f->runAction(Sequence::actions({FadeIn::actionWithDuration(d / 2).get(), swap.get(),
-                                    FadeOut::actionWithDuration(d / 2).get(),
-                                    static_cast<FiniteTimeAction*>(fin.get())})
-                     .get());
+    f->runAction(
+        Sequence::actions({FadeIn::actionWithDuration(d / 2).get(), swap.get(),
+                           FadeOut::actionWithDuration(d / 2).get(), static_cast<FiniteTimeAction*>(fin.get())})
+            .get());
 }
 
 void FadeTransition::onExit() {
@@ -368,8 +366,8 @@ void TurnOffTilesTransition::onEnter() {
     TransitionScene::onEnter();
     auto toff = TurnOffTiles::actionWithSize(tileGridSize(), duration_);
     auto fin = finishAction();
-    runOnOutScene(Sequence::actions({toff.get(), static_cast<FiniteTimeAction*>(fin.get()), StopGrid::action().get()})
-                      .get());
+    runOnOutScene(
+        Sequence::actions({toff.get(), static_cast<FiniteTimeAction*>(fin.get()), StopGrid::action().get()}).get());
 }
 
 // Split
@@ -397,8 +395,8 @@ void FadeTRTransition::onEnter() {
     TransitionScene::onEnter();
     auto fade = actionWithSize(tileGridSize());
     auto fin = finishAction();
-    runOnOutScene(Sequence::actions({fade.get(), static_cast<FiniteTimeAction*>(fin.get()), StopGrid::action().get()})
-                      .get());
+    runOnOutScene(
+        Sequence::actions({fade.get(), static_cast<FiniteTimeAction*>(fin.get()), StopGrid::action().get()}).get());
 }
 
 tv::RefPtr<IntervalAction> FadeTRTransition::actionWithSize(tvGridSize size) {

@@ -18,11 +18,11 @@
 #include "Scene.h"
 
 // Declares the class constructor of a transition class: a new transition of that very class.
-#define TV_TRANSITION_CONSTRUCTOR(Class)                                                   \
-    static tv::RefPtr<Class> transitionWithDuration(float t, Scene* scene) {               \
-        tv::RefPtr<Class> transition(new Class());                                          \
-        transition->initWithDuration(t, scene);                                             \
-        return transition;                                                                  \
+#define TV_TRANSITION_CONSTRUCTOR(Class)                                     \
+    static tv::RefPtr<Class> transitionWithDuration(float t, Scene* scene) { \
+        tv::RefPtr<Class> transition(new Class());                           \
+        transition->initWithDuration(t, scene);                              \
+        return transition;                                                   \
     }
 
 class TransitionScene : public Scene {
@@ -70,12 +70,12 @@ protected:
 // A transition with a turning direction, 0 or 1 (only the oriented constructor sets it).
 using TransitionOrientation = int;
 
-#define TV_ORIENTED_TRANSITION_CONSTRUCTOR(Class)                                               \
-    TV_TRANSITION_CONSTRUCTOR(Class)                                                            \
+#define TV_ORIENTED_TRANSITION_CONSTRUCTOR(Class)                                                     \
+    TV_TRANSITION_CONSTRUCTOR(Class)                                                                  \
     static tv::RefPtr<Class> transitionWithDuration(float t, Scene* scene, TransitionOrientation o) { \
-        tv::RefPtr<Class> transition(new Class());                                               \
-        transition->initWithDuration(t, scene, o);                                               \
-        return transition;                                                                       \
+        tv::RefPtr<Class> transition(new Class());                                                    \
+        transition->initWithDuration(t, scene, o);                                                    \
+        return transition;                                                                            \
     }
 
 class OrientedTransitionScene : public TransitionScene {

@@ -158,8 +158,9 @@ TEST_F(GridEffectTest, ShuffleTilesEndInAPermutationOfTheCells) {
     // Half way, whole points of half the distance.
     a->update(0.5f);
     const ShuffleTile& t = a->tiles()[13];  // tile (1, 1)
-    EXPECT_TRUE(sameQuad(tiled()->tile({1, 1}), moved(cell(1, 1), static_cast<float>(static_cast<int>(t.delta.x * 0.5f * 40)),
-                                                      static_cast<float>(static_cast<int>(t.delta.y * 0.5f * 40)))));
+    EXPECT_TRUE(
+        sameQuad(tiled()->tile({1, 1}), moved(cell(1, 1), static_cast<float>(static_cast<int>(t.delta.x * 0.5f * 40)),
+                                              static_cast<float>(static_cast<int>(t.delta.y * 0.5f * 40)))));
     EXPECT_FLOAT_EQ(t.startPosition.x, 1);
     EXPECT_FLOAT_EQ(t.position.x, t.delta.x * 0.5f);
 }
@@ -280,8 +281,8 @@ TEST_F(GridEffectTest, AFadeRunOnAScene) {
     addPage(scene, kGreen, kBlue, tv::Rect(200, 300, 80, 80));
     director->runWithScene(scene);
     frame();
-    scene->runAction(Sequence::actions({FadeOutTRTiles::actionWithSize({8, 12}, 1).get(), StopGrid::action().get()})
-                         .get());
+    scene->runAction(
+        Sequence::actions({FadeOutTRTiles::actionWithSize({8, 12}, 1).get(), StopGrid::action().get()}).get());
     for (int i = 0; i < 30; ++i) frame();
     saveFrame("grid_fade_tr_half.png");
     EXPECT_TRUE(near(at(10, 10), kBlack)) << at(10, 10);

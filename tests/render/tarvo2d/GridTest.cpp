@@ -52,8 +52,11 @@ TEST_F(GridTest, TiledGridTables) {
         for (int k = 0; k < 8; ++k) EXPECT_FLOAT_EQ(tex[k], expected[k]) << "coordinate " << k;
         const GLushort* idx = &g->indices()[i * 6];
         const GLushort b = static_cast<GLushort>(4 * i);
-        const GLushort quad[6] = {b, static_cast<GLushort>(b + 1), static_cast<GLushort>(b + 2),
-                                  static_cast<GLushort>(b + 1), static_cast<GLushort>(b + 2),
+        const GLushort quad[6] = {b,
+                                  static_cast<GLushort>(b + 1),
+                                  static_cast<GLushort>(b + 2),
+                                  static_cast<GLushort>(b + 1),
+                                  static_cast<GLushort>(b + 2),
                                   static_cast<GLushort>(b + 3)};
         for (int k = 0; k < 6; ++k) EXPECT_EQ(idx[k], quad[k]);
         expectVertex(g->tile(c.pos).tr, g->originalTile(c.pos).tr.x, g->originalTile(c.pos).tr.y);

@@ -227,8 +227,13 @@ std::ostream& operator<<(std::ostream& o, const ClassCase& c) {
     return o << c.name << (c.withOutgoing ? "" : " without outgoing scene");
 }
 
-#define CASE(Class, onTop, grid, gx, gy) \
-    ClassCase { #Class, [](float d, Scene* s) { return tv::RefPtr<TransitionScene>(Class::transitionWithDuration(d, s)); }, onTop, grid, {gx, gy}, true }
+#define CASE(Class, onTop, grid, gx, gy)                                                                            \
+    ClassCase {                                                                                                     \
+#Class,                                                                                                     \
+            [](float d,                                                                                             \
+               Scene* s) { return tv::RefPtr<TransitionScene>(Class::transitionWithDuration(d, s)); }, onTop, grid, \
+                                                                                                    {gx, gy }, true \
+    }
 
 std::vector<ClassCase> classCases() {
     std::vector<ClassCase> base = {

@@ -128,7 +128,8 @@ TEST(GridActionAmplitude, TileEffectsCarryTheirOwnAmplitude) {
 
 TEST(GridActionNoGrid, ReuseAndStopOnANodeWithoutGridDoNothing) {
     auto n = TarvoNode::node();
-    for (tv::RefPtr<Action> a : {tv::RefPtr<Action>(ReuseGrid::actionWithTimes(2)), tv::RefPtr<Action>(StopGrid::action())}) {
+    for (tv::RefPtr<Action> a :
+         {tv::RefPtr<Action>(ReuseGrid::actionWithTimes(2)), tv::RefPtr<Action>(StopGrid::action())}) {
         a->setTarget(n);
         EXPECT_NO_THROW(a->start());
         EXPECT_EQ(n->grid(), nullptr);
@@ -200,7 +201,8 @@ TEST(GridActionShuffle, ShufflesInPlaceDrawingOneNumberPerElement) {
         std::vector<int> expected(static_cast<size_t>(count));
         std::iota(expected.begin(), expected.end(), 0);
         for (int i = count - 1, k = 0; i >= 0; --i, ++k) {
-            std::swap(expected[static_cast<size_t>(i)], expected[static_cast<size_t>(draws[static_cast<size_t>(k)] % (i + 1))]);
+            std::swap(expected[static_cast<size_t>(i)],
+                      expected[static_cast<size_t>(draws[static_cast<size_t>(k)] % (i + 1))]);
         }
         EXPECT_EQ(v, expected);
     }
