@@ -21,7 +21,7 @@ std::string addressText(const void* p) {
 // Timer
 
 Timer::Timer(tv::Ref* target, tv::SEL_SCHEDULE selector, float interval)
-    : target_(target), selector_(selector), impMethod_(selector.thunk), interval_(interval) {}
+    : target_(target), selector_(selector), impMethod_(selector.method), interval_(interval) {}
 
 tv::RefPtr<Timer> Timer::timerWithTarget(tv::Ref* target, tv::SEL_SCHEDULE selector, float interval) {
     return tv::RefPtr<Timer>(new Timer(target, selector, interval));
@@ -36,7 +36,7 @@ void Timer::fire(float dt) {
         elapsed_ += dt;
     }
     if (elapsed_ < interval_) return;
-    if (impMethod_) impMethod_(target_.get(), elapsed_);
+    if (impMethod_ && target_) (target_.get()->*impMethod_)(elapsed_);
     elapsed_ = 0;
 }
 

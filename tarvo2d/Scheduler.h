@@ -28,7 +28,7 @@ private:
     Timer(tv::Ref* target, tv::SEL_SCHEDULE selector, float interval);
     tv::RefPtr<tv::Ref> target_;
     tv::SEL_SCHEDULE selector_;
-    tv::SEL_SCHEDULE::Thunk impMethod_ = nullptr;
+    tv::SEL_SCHEDULE::Method impMethod_ = nullptr;
     float interval_ = 0;
     float elapsed_ = -1;
 };

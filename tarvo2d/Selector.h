@@ -5,7 +5,12 @@
 //
 //   node->schedule(TV_SEL(SceneGame, run));      // void SceneGame::run(float dt)
 //   Selector<Ref*> cb = TV_SEL(SceneMenu, callBackMenu1);
+//
+// The method is kept as a pointer to member converted to the base class, not as a generated
+// function per method: such functions would share one mangled name between classes of the same
+// name in different files' anonymous namespaces, and the linker could call the wrong one.
 #include <cstring>
+#include <type_traits>
 #include <string>
 
 #include "Ref.h"
@@ -14,16 +19,16 @@ namespace tv {
 
 template <class... A>
 struct Selector {
-    using Thunk = void (*)(Ref* target, A...);
+    using Method = void (Ref::*)(A...);
     const char* name = nullptr;
-    Thunk thunk = nullptr;
+    Method method = nullptr;
 
     constexpr Selector() = default;
     constexpr Selector(std::nullptr_t) {}
-    constexpr Selector(const char* n, Thunk t) : name(n), thunk(t) {}
+    constexpr Selector(const char* n, Method m) : name(n), method(m) {}
 
-    explicit operator bool() const { return thunk != nullptr; }
-    void operator()(Ref* target, A... a) const { thunk(target, a...); }
+    explicit operator bool() const { return method != nullptr; }
+    void operator()(Ref* target, A... a) const { (target->*method)(a...); }
     std::string str() const { return name ? name : ""; }
 
     friend bool operator==(const Selector& x, const Selector& y) {
@@ -32,33 +37,17 @@ struct Selector {
     }
 };
 
-using SEL_SCHEDULE = Selector<float>;  // called with the elapsed seconds
+using SEL_SCHEDULE = Selector<float>;    // called with the elapsed seconds
 using SEL_MenuHandler = Selector<Ref*>;  // called with the sender
 using SEL_CallFunc = Selector<>;
 
-namespace detail {
-template <class M>
-struct MemberTraits;
+// The class must derive from Ref (the target a selector is called on is always one of its kind).
 template <class C, class... A>
-struct MemberTraits<void (C::*)(A...)> {
-    using Class = C;
-    using Sel = Selector<A...>;
-};
-template <auto M, class C, class... A>
-void callMember(Ref* target, A... a) {
-    (static_cast<C*>(target)->*M)(a...);
-}
-template <auto M, class C, class... A>
-constexpr Selector<A...> makeSelector(const char* name, void (C::*)(A...)) {
-    return Selector<A...>(name, &callMember<M, C, A...>);
-}
-}  // namespace detail
-
-template <auto M>
-constexpr auto selector(const char* name) {
-    return detail::makeSelector<M>(name, M);
+constexpr Selector<A...> selector(const char* name, void (C::*m)(A...)) {
+    static_assert(std::is_base_of_v<Ref, C>, "a selector's class must derive from tv::Ref");
+    return Selector<A...>(name, static_cast<void (Ref::*)(A...)>(m));
 }
 
 }  // namespace tv
 
-#define TV_SEL(Class, method) ::tv::selector<&Class::method>(#method)
+#define TV_SEL(Class, method) ::tv::selector(#method, &Class::method)
