@@ -60,7 +60,9 @@ TEST_F(BuildingTest, EnergyFallsInStepsWithOneAnimationPerLevel) {
         ASSERT_NE(now, nullptr);
         EXPECT_EQ(now->getParent(), sheets[levels[hit]]);
         EXPECT_EQ(sheets[levels[hit]]->totalSprites(), 1u) << "one animation for the building";
-        if (hit > 0 && levels[hit] == levels[hit - 1]) EXPECT_EQ(now, previous) << "kept while the level stays";
+        if (hit > 0 && levels[hit] == levels[hit - 1]) {
+            EXPECT_EQ(now, previous) << "kept while the level stays";
+        }
         previous = now;
     }
     // Level 0 on building 1 (scale 0.7) stands on the building's bottom edge.

@@ -268,8 +268,10 @@ TEST_F(MissileTest, ItemsOfTheItemZombie) {
                 EXPECT_EQ(manager->m_energyBuild[0], 100);
                 break;
         }
-        if (item != 1) EXPECT_EQ(blasts, 0u);
-        if (item != 1) EXPECT_EQ(other->getState(), kEnermyStateMove);
+        if (item != 1) {
+            EXPECT_EQ(blasts, 0u);
+            EXPECT_EQ(other->getState(), kEnermyStateMove);
+        }
     }
 }
 

@@ -92,7 +92,9 @@ TEST_F(ShopTest, TheQuestionDependsOnThePreviousTypeAndTheCoins) {
         EXPECT_EQ(lastAlert().message, c.message);
         ASSERT_EQ(lastAlert().buttons.size(), c.buttons);
         EXPECT_EQ(lastAlert().buttons[0], "YES");
-        if (c.buttons == 2) EXPECT_EQ(lastAlert().buttons[1], "NO");
+        if (c.buttons == 2) {
+            EXPECT_EQ(lastAlert().buttons[1], "NO");
+        }
         platform::RunLoop::main().runPosted();
     }
     EXPECT_EQ(options()->GetMissileLv(0), 1) << "no purchase was confirmed";
