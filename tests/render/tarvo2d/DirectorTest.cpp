@@ -11,6 +11,7 @@
 #include "RunLoop.h"
 #include "Scene.h"
 #include "Scheduler.h"
+#include "EngineHarness.h"
 #include "TestSupport.h"
 
 namespace {
@@ -64,25 +65,15 @@ tv::RefPtr<ProbeScene> probe(const char* name, int* deaths = nullptr) {
 class DirectorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string why;
-        if (!testing_support::ensureHeadlessGL(&why)) GTEST_SKIP() << why;
-        platform::useVirtualClock(true);
-        platform::RunLoop::main().reset();
         g_events = &events;
-        window = new platform::Window(tv::Rect(0, 0, 320, 480));
+        std::string why;
+        if (!testing_support::startEngine(&window, &why)) GTEST_SKIP() << why;
         director = Director::sharedDirector();
-        director->attachInWindow(window);
     }
     void TearDown() override {
         g_events = nullptr;
         platform::setTimeOfDayFails(false);
-        if (Director* d = Director::instanceIfExists()) {
-            if (d->isOpenGLAttached()) d->end();
-            Director::purgeSharedDirector();
-        }
-        Scheduler::releaseShared();
-        ActionManager::releaseShared();
-        platform::RunLoop::main().reset();
+        testing_support::stopEngine();
     }
     // One frame through the run loop, as the frame timer delivers it.
     void frame() { ASSERT_TRUE(platform::RunLoop::main().runOnce()); }

@@ -19,6 +19,7 @@
 #include "RunLoop.h"
 #include "Scene.h"
 #include "Scheduler.h"
+#include "EngineHarness.h"
 #include "TestSupport.h"
 #include "TextureMgr.h"
 #include "TouchDispatcher.h"
@@ -62,25 +63,12 @@ class GridRenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string why;
-        if (!testing_support::ensureHeadlessGL(&why)) GTEST_SKIP() << why;
-        platform::useVirtualClock(true);
-        platform::RunLoop::main().reset();
-        window = new platform::Window(tv::Rect(0, 0, 320, 480));
+        if (!testing_support::startEngine(&window, &why)) GTEST_SKIP() << why;
         director = Director::sharedDirector();
-        director->attachInWindow(window);
         TouchDispatcher::sharedDispatcher()->setDispatchEvents(true);
     }
     void TearDown() override {
-        if (Director* d = Director::instanceIfExists()) {
-            if (d->isOpenGLAttached()) d->end();
-            Director::purgeSharedDirector();
-        }
-        Scheduler::releaseShared();
-        ActionManager::releaseShared();
-        TextureMgr::releaseShared();
-        platform::RunLoop::main().reset();
-        // The dispatcher is never freed: leave it as the next test expects it.
-        TouchDispatcher::sharedDispatcher()->setDispatchEvents(true);
+        testing_support::stopEngine();
     }
 
     // One frame through the run loop, then the picture it left.

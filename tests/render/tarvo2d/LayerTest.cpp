@@ -12,6 +12,7 @@
 #include "RunLoop.h"
 #include "Scene.h"
 #include "Scheduler.h"
+#include "EngineHarness.h"
 #include "TestSupport.h"
 #include "TouchDispatcher.h"
 #include "headless/Script.h"
@@ -47,27 +48,14 @@ class LayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string why;
-        if (!testing_support::ensureHeadlessGL(&why)) GTEST_SKIP() << why;
-        platform::useVirtualClock(true);
-        platform::RunLoop::main().reset();
-        window = new platform::Window(tv::Rect(0, 0, 320, 480));
-        window->setMultipleTouchEnabled(true);
+        if (!testing_support::startEngine(&window, &why)) GTEST_SKIP() << why;
         director = Director::sharedDirector();
-        director->attachInWindow(window);
+        director->openGLView()->setMultipleTouchEnabled(true);
         input = std::make_unique<platform::TouchInput>(director->openGLView());
     }
     void TearDown() override {
         input.reset();
-        if (Director* d = Director::instanceIfExists()) {
-            if (d->isOpenGLAttached()) d->end();
-            Director::purgeSharedDirector();
-        }
-        Scheduler::releaseShared();
-        ActionManager::releaseShared();
-        platform::RunLoop::main().reset();
-        TouchDispatcher::sharedDispatcher()->removeAllDelegates();
-        TouchDispatcher::sharedDispatcher()->setDispatchEvents(true);
-        Accelerometer::sharedAccelerometer()->setDelegate(nullptr);
+        testing_support::stopEngine();
     }
     void frame() { ASSERT_TRUE(platform::RunLoop::main().runOnce()); }
     // A tap at a view point: began and ended there.

@@ -21,6 +21,7 @@
 #include "RunLoop.h"
 #include "Scene.h"
 #include "Scheduler.h"
+#include "EngineHarness.h"
 #include "TestSupport.h"
 #include "TextureMgr.h"
 
@@ -41,15 +42,11 @@ using Colour = std::array<uint8_t, 4>;
 class GameRenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string why;
-        if (!testing_support::ensureHeadlessGL(&why)) GTEST_SKIP() << why;
-        platform::useVirtualClock(true);
-        platform::RunLoop::main().reset();
         savedRoot_ = platform::resourceRoot();
         platform::setResourceRoot(dir_.path());
-        window = new platform::Window(tv::Rect(0, 0, 320, 480));
+        std::string why;
+        if (!testing_support::startEngine(&window, &why)) GTEST_SKIP() << why;
         director = Director::sharedDirector();
-        director->attachInWindow(window);
         scene = Scene::node();
         layer = Layer::node();
         scene->addChild(layer.get());
@@ -58,27 +55,13 @@ protected:
     void TearDown() override {
         layer = nullptr;
         scene = nullptr;
-        if (Director* d = Director::instanceIfExists()) {
-            if (d->isOpenGLAttached()) d->end();
-            Director::purgeSharedDirector();
-        }
-        Scheduler::releaseShared();
-        ActionManager::releaseShared();
-        TextureMgr::releaseShared();
-        platform::RunLoop::main().reset();
+        testing_support::stopEngine();
         platform::setResourceRoot(savedRoot_);
     }
 
     // Writes an image of the colour function into the resource root.
     void writeImage(const std::string& name, int w, int h, const std::function<Colour(int x, int y)>& colourAt) {
-        std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                Colour c = colourAt(x, y);
-                std::copy(c.begin(), c.end(), px.begin() + (static_cast<ptrdiff_t>(y) * w + x) * 4);
-            }
-        }
-        ASSERT_TRUE(platform::writePNG(dir_.path() + "/" + name, w, h, px));
+        ASSERT_TRUE(testing_support::writeImage(dir_.path() + "/" + name, w, h, colourAt));
     }
     void writeSolid(const std::string& name, int w, int h, Colour c) {
         writeImage(name, w, h, [c](int, int) { return c; });
