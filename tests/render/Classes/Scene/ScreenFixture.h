@@ -25,6 +25,7 @@
 #include "Scheduler.h"
 #include "SingletonSoundManager.h"
 #include "SoundManager.h"
+#include "EngineHarness.h"
 #include "TestSupport.h"
 #include "TextureMgr.h"
 #include "TouchDispatcher.h"
@@ -41,8 +42,6 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", /*overwrite=*/0);
         std::string why;
         if (!testing_support::ensureHeadlessGL(&why)) GTEST_SKIP() << why;
-        platform::useVirtualClock(true);
-        platform::RunLoop::main().reset();
         previousRoot_ = platform::resourceRoot();
         previousData_ = platform::dataDir();
         makeResourceRoot();
@@ -55,24 +54,13 @@ protected:
             music->loadBackgroundMusicWithKey(track, track, "wav");
         }
 
-        window = new platform::Window(tv::Rect(0, 0, 320, 480));
+        ASSERT_TRUE(testing_support::startEngine(&window, &why)) << why;
         director = Director::sharedDirector();
-        director->attachInWindow(window);
         input = std::make_unique<platform::TouchInput>(director->openGLView());
     }
     void TearDown() override {
         input.reset();
-        if (Director* d = Director::instanceIfExists()) {
-            if (d->isOpenGLAttached()) d->end();
-            Director::purgeSharedDirector();
-        }
-        Scheduler::releaseShared();
-        ActionManager::releaseShared();
-        TextureMgr::releaseShared();
-        platform::RunLoop::main().reset();
-        TouchDispatcher::sharedDispatcher()->removeAllDelegates();
-        TouchDispatcher::sharedDispatcher()->setDispatchEvents(true);
-        platform::Accelerometer::sharedAccelerometer()->setDelegate(nullptr);
+        testing_support::stopEngine();
         platform::Leaderboard::shared()->resetForTesting();
         resetGameState();
         SingletonSoundManager::setDeviceOpenerForTesting(nullptr);
