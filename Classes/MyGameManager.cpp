@@ -11,6 +11,7 @@
 MyGameManager::MyGameManager() = default;
 
 MyGameManager::~MyGameManager() {
+    *m_alive = false;
     UserOptions* options = UserOptions::getInstance();
     options->SetCoin(m_gameMoney);
     options->SetScore(m_score);

@@ -18,6 +18,7 @@
 // manager; the fields below only point at them. The manager owns its kAni timers and the two
 // check boxes.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "GameManager.h"
@@ -253,6 +254,8 @@ protected:
     tv::RefPtr<KUIButton> m_pCheckOptionEffect;
     Menu* m_menuOption[1] = {};
     int32_t m_curBuyType = 0;
+    // Cleared when the manager dies: an alert's answer that arrives later finds no manager.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     Sprite* m_spShopMsg = nullptr;
     Sprite* m_spShopBack = nullptr;
     Sprite* m_spBuyMissileLv[kMissileTypes] = {};

@@ -305,9 +305,11 @@ void MyGameManager::clickScreenShop(tv::Point begin, tv::Point) {
         title = message = "Not Enough Money";
         buttons = {"YES"};
     }
-    // The answer comes on a later pass of the run loop; the play screen, and with it this
-    // manager, cannot be left while the shop is open.
-    platform::showAlert(title, message, buttons, [this, title](int index) { alertView(title, index); });
+    // The answer comes on a later pass of the run loop, when this manager may be gone (the game
+    // ended with the question open).
+    platform::showAlert(title, message, buttons, [this, alive = m_alive, title](int index) {
+        if (*alive) alertView(title, index);
+    });
 }
 
 void MyGameManager::alertView(const std::string& title, int32_t buttonIndex) {

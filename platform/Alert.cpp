@@ -46,9 +46,11 @@ int askWindow(SDL_Window* parent, const std::string& title, const std::string& m
     return pressed;
 }
 
+// A headless run answers only what its script answers: an alert with no queued answer stays
+// open, as on a screen nobody touches (so an unscripted question never buys anything).
 int askScript(size_t buttonCount) {
     std::deque<int>& answers = alertAnswers();
-    if (answers.empty()) return 0;
+    if (answers.empty()) return -1;
     int answer = answers.front();
     answers.pop_front();
     if (answer < 0 || static_cast<size_t>(answer) >= buttonCount) {

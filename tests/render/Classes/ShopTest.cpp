@@ -27,7 +27,7 @@ protected:
         ASSERT_NE(manager->m_spBuyMissileLv[0], nullptr);
     }
     static tv::Point card(int type) { return tv::Point(type % 2 == 0 ? 90.0f : 230.0f, 348.0f - 70.0f * (type / 2)); }
-    // Taps the card and lets the answer (scripted, or the cancel button) arrive.
+    // Taps the card and lets the scripted answer, if any, arrive.
     void buy(int type, std::deque<int> answers = {}) {
         platform::alertAnswers() = std::move(answers);
         tap(card(type));
@@ -168,6 +168,26 @@ TEST_F(ShopTest, AnAnswerAfterTheShopHasClosedLeavesNoCardsBehind) {
     EXPECT_EQ(options()->GetMissileLv(0), 2) << "the confirmed purchase still counts";
     EXPECT_EQ(manager->m_gameMoney, 100);
     for (Sprite* item : manager->m_spBuyMissileLv) EXPECT_EQ(item, nullptr);
+}
+
+TEST_F(ShopTest, AnAnswerAfterTheGameHasEndedFindsNoManager) {
+    options()->SetCoin(300);
+    start();
+    openShop();
+    platform::alertAnswers() = {0};
+    tap(card(0));
+    manager = nullptr;  // the play screen goes with the question still open
+    platform::RunLoop::main().runPosted();
+    EXPECT_EQ(options()->GetMissileLv(0), 1) << "nothing is bought for a game that is gone";
+}
+
+TEST_F(ShopTest, AnUnansweredQuestionBuysNothing) {
+    options()->SetCoin(300);
+    start();
+    openShop();
+    buy(0);
+    EXPECT_EQ(options()->GetMissileLv(0), 1);
+    EXPECT_EQ(manager->m_gameMoney, 300);
 }
 
 }  // namespace

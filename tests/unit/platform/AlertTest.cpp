@@ -40,12 +40,12 @@ TEST_F(AlertTest, AnswersFromTheQueueOnTheNextPassInOrder) {
     EXPECT_EQ(platform::shownAlerts()[0].buttons, (std::vector<std::string>{"YES", "NO"}));
 }
 
-TEST_F(AlertTest, EmptyQueueAnswersTheCancelButtonAndABadAnswerNone) {
+TEST_F(AlertTest, UnscriptedAndBadAnswersLeaveTheAlertUnanswered) {
     show({"YES", "NO"});
     platform::alertAnswers() = {2};
     show({"YES", "NO"});
     platform::RunLoop::main().runPosted();
-    EXPECT_EQ(answers, (std::vector<int>{0})) << "button 2 does not exist: no answer";
+    EXPECT_TRUE(answers.empty()) << "no queued answer, and button 2 does not exist: no answer";
     EXPECT_TRUE(platform::alertAnswers().empty());
 }
 
