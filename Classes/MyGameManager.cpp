@@ -54,6 +54,9 @@ void MyGameManager::initGame(SceneGame* layer) {
     setClearPassedState();
 
     refreshMissleIcon();
+    // The reload overlays are placed over their icons before the first frame is drawn, not by
+    // the first update (until then they would sit at the corner of the screen).
+    refreshMissleReady();
     refreshEnergyBar();  // a loaded city without a standing outer building is game over here
     refreshScore();
     refreshCoin();

@@ -114,6 +114,15 @@ TEST_F(HudTest, AReloadOverlayShrinksFromTheBottomOfItsIcon) {
     }
 }
 
+TEST_F(HudTest, ReloadOverlaysSitOnTheirIconsBeforeTheFirstFrame) {
+    start();  // built, not yet updated
+    for (int type = 0; type < MyGameManager::kMissileTypes; ++type) {
+        const tv::Point icon = manager->m_spMissileIcon[type]->position();
+        EXPECT_EQ(manager->m_spReadyState[type]->position().x, icon.x) << type;
+        EXPECT_NE(manager->m_spReadyState[type]->position(), tv::PointZero) << type;
+    }
+}
+
 TEST_F(HudTest, ALaunchDarkensItsIconUntilReloaded) {
     start();
     tap(tv::Point(71, 20));
