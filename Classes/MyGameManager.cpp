@@ -65,22 +65,26 @@ void MyGameManager::initGame(SceneGame* layer) {
 
     if (getTotalEnergy() <= 0) {
         // The saved city is destroyed: a new campaign starts in place.
-        UserOptions::getInstance()->initMissile();
-        clearAllEnermy();
-        clearAllStage();
-        clearAllEffect();
-        clearAllDamageEffect();
-        initData();
-        initStage();
-        refreshMissleIcon();
-        refreshEnergyBar();
-        refreshScore();
-        refreshCoin();
-        refreshMap();
-        setHideAllTile();
-        showGameOverUI(false);
+        restartCampaignInPlace();
     }
     m_gameState = kGameStatePlaying;
+}
+
+void MyGameManager::restartCampaignInPlace() {
+    UserOptions::getInstance()->initMissile();
+    clearAllEnermy();
+    clearAllStage();
+    clearAllEffect();
+    clearAllDamageEffect();
+    initData();
+    initStage();
+    refreshMissleIcon();
+    refreshEnergyBar();
+    refreshScore();
+    refreshCoin();
+    refreshMap();
+    setHideAllTile();
+    showGameOverUI(false);
 }
 
 void MyGameManager::initData() {

@@ -63,6 +63,9 @@ public:
 
     // ---- game-play manager (MyGameManager.cpp) ----
     void initGame(SceneGame* layer) override;
+    // A new campaign on the same screen: starting missiles, no zombies, waves or effects, full
+    // energy, the HUD redrawn and the game-over popup hidden.
+    void restartCampaignInPlace();
     void run(float dt) override;
     void clickScreen(tv::Point begin, tv::Point end) override;
     void initData();

@@ -337,19 +337,6 @@ void MyGameManager::callBackGameOverBack(tv::Ref*) {
 void MyGameManager::callBackGameOverRestart(tv::Ref*) {
     playClick();
     // A new campaign in place: the reload timers, the strip's start and the music stay.
-    UserOptions::getInstance()->initMissile();
-    clearAllEnermy();
-    clearAllStage();
-    clearAllEffect();
-    clearAllDamageEffect();
-    initData();
-    initStage();
-    refreshMissleIcon();
-    refreshEnergyBar();
-    refreshScore();
-    refreshCoin();
-    refreshMap();
-    setHideAllTile();
-    showGameOverUI(false);
+    restartCampaignInPlace();
     m_gameState = kGameStatePlaying;
 }

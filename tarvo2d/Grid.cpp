@@ -92,25 +92,8 @@ void GridBase::set3DProjection() {
 }
 
 void GridBase::applyLandscape() {
-    switch (Director::sharedDirector()->deviceOrientation()) {
-        case DeviceOrientationLandscapeLeft:
-            glTranslatef(160, 240, 0);
-            glRotatef(-90, 0, 0, 1);
-            glTranslatef(-240, -160, 0);
-            break;
-        case DeviceOrientationLandscapeRight:
-            glTranslatef(160, 240, 0);
-            glRotatef(90, 0, 0, 1);
-            glTranslatef(-240, -160, 0);
-            break;
-        case DeviceOrientationPortraitUpsideDown:
-            glTranslatef(160, 240, 0);
-            glRotatef(180, 0, 0, 1);
-            glTranslatef(-160, -240, 0);
-            break;
-        default:
-            break;
-    }
+    // The same per-frame orientation turn the Director applies.
+    Director::sharedDirector()->applyLandscape();
 }
 
 void GridBase::blit() { abstractClass(); }

@@ -28,6 +28,7 @@
 #include "Scheduler.h"
 #include "SingletonSoundManager.h"
 #include "Sprite.h"
+#include "EngineHarness.h"
 #include "TestSupport.h"
 #include "TextureMgr.h"
 #include "UserDefaults.h"
@@ -109,16 +110,13 @@ protected:
         if (!testing_support::ensureHeadlessGL(&why)) GTEST_SKIP() << why;
         if (!std::filesystem::exists(std::string(TV_TEST_RESOURCE_DIR) + "/gameBack1.png"))
             GTEST_SKIP() << "the game's resources are not built";
-        platform::useVirtualClock(true);
-        platform::RunLoop::main().reset();
         savedRoot_ = platform::resourceRoot();
         platform::setResourceRoot(TV_TEST_RESOURCE_DIR);
         platform::setDataDir(data_.path());
         UserOptions::resetForTesting();
         platform::UserDefaults::resetStandardForTesting();
-        window = new platform::Window(tv::Rect(0, 0, 320, 480));
+        ASSERT_TRUE(testing_support::startEngine(&window, &why)) << why;
         director = Director::sharedDirector();
-        director->attachInWindow(window);
         scene = Scene::node();
         layer = tv::make<TestLayer>();
         scene->addChild(layer.get());
@@ -129,14 +127,7 @@ protected:
         manager = nullptr;
         layer = nullptr;
         scene = nullptr;
-        if (Director* d = Director::instanceIfExists()) {
-            if (d->isOpenGLAttached()) d->end();
-            Director::purgeSharedDirector();
-        }
-        Scheduler::releaseShared();
-        ActionManager::releaseShared();
-        TextureMgr::releaseShared();
-        platform::RunLoop::main().reset();
+        testing_support::stopEngine();
         SingletonSoundManager::resetForTesting();  // resuming from a pause starts the music
         UserOptions::resetForTesting();
         platform::UserDefaults::resetStandardForTesting();
