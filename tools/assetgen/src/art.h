@@ -33,6 +33,9 @@ void drawZombie(cairo_t*, const ZombiePose&);
 Color chuteColor(int type);
 // Canopy of a parachute centred at cx with its top at y.
 void drawCanopy(cairo_t*, double cx, double top, double w, double h, Color c, bool item);
+// A small canopy with its cords running down to hands at y 40, in the frame whose zombie cell
+// starts at (4.5, 35); for scenes that show a zombie hanging under its chute.
+void drawHangingChute(cairo_t*, Color c, bool item, double cordAlpha = 1.0);
 
 // ---- city ----
 struct CityStyle {

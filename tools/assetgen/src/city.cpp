@@ -786,16 +786,7 @@ static void introBack(const Output& out) {
         cairo_translate(cr, zs[i][0], zs[i][1]);
         cairo_scale(cr, zs[i][2], zs[i][2]);
         cairo_translate(cr, -28, -58);
-        double hl = 19, hr = 37;
-        for (int g2 = 0; g2 <= 6; ++g2) {
-            if (g2 == 3) continue;
-            cairo_move_to(cr, 1 + 54 * g2 / 6.0, 27);
-            cairo_line_to(cr, g2 < 3 ? hl : hr, 40);
-        }
-        setColor(cr, hex(0xe8e0c8, 0.8));
-        cairo_set_line_width(cr, 1);
-        cairo_stroke(cr);
-        drawCanopy(cr, 28, 3, 54, 25, chuteColor(i), false);
+        drawHangingChute(cr, chuteColor(i), false, 0.8);
         cairo_translate(cr, 4.5, 35);
         ZombiePose p;
         p.kick = std::sin(i * 1.7);

@@ -204,6 +204,15 @@ void drawButton(cairo_t* cr, int w, int h, const std::string& caption, bool pres
     }
 }
 
+void buttonPair(const Output& out, const std::string& n0, const std::string& n1, int w, int h,
+                const std::string& caption, const ButtonStyle& st) {
+    for (int p = 0; p < 2; ++p) {
+        Canvas c(w, h);
+        drawButton(c, w, h, caption, p == 1, st);
+        out.png(p ? n1 : n0, c);
+    }
+}
+
 void drawPanel(cairo_t* cr, double x, double y, double w, double h, double radius, double a) {
     roundRect(cr, x + 1, y + 1, w - 2, h - 2, radius);
     setColor(cr, hex(0x101428, a));

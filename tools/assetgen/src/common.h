@@ -134,6 +134,9 @@ struct ButtonStyle {
 };
 void drawButton(cairo_t*, int w, int h, const std::string& caption, bool pressed,
                 const ButtonStyle& st = ButtonStyle());
+// The button's two files: n0 drawn as it stands, n1 pressed.
+void buttonPair(const Output&, const std::string& n0, const std::string& n1, int w, int h,
+                const std::string& caption, const ButtonStyle& st = ButtonStyle());
 void drawPanel(cairo_t*, double x, double y, double w, double h, double radius, double alpha = 0.85);
 
 // Character map of digits (or given characters) in cells.

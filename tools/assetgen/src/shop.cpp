@@ -180,11 +180,7 @@ void addShopJobs(Jobs& jobs) {
                         st.bottom = hex(0x8a1f1a);
                         st.border = hex(0xffb0a0);
                         st.textSize = 16;
-                        for (int p = 0; p < 2; ++p) {
-                            Canvas c(70, 40);
-                            drawButton(c, 70, 40, "EXIT", p == 1, st);
-                            o.png(p ? "shopExit_2.png" : "shopExit_1.png", c);
-                        }
+                        buttonPair(o, "shopExit_1.png", "shopExit_2.png", 70, 40, "EXIT", st);
                     }});
     jobs.push_back({"game over", 2, [](const Output& o) {
                         Canvas c(260, 200);
@@ -209,20 +205,12 @@ void addShopJobs(Jobs& jobs) {
                         o.png("gameoverPopupBack.png", c);
                         ButtonStyle st;
                         st.textSize = 16;
-                        for (int p = 0; p < 2; ++p) {
-                            Canvas b(140, 34);
-                            drawButton(b, 140, 34, "MAIN MENU", p == 1, st);
-                            o.png(p ? "gameoverBack_1.png" : "gameoverBack_0.png", b);
-                        }
+                        buttonPair(o, "gameoverBack_0.png", "gameoverBack_1.png", 140, 34, "MAIN MENU", st);
                         ButtonStyle go = st;
                         go.top = hex(0x4cbf5a);
                         go.bottom = hex(0x2a7a34);
                         go.border = hex(0xbff5c5);
-                        for (int p = 0; p < 2; ++p) {
-                            Canvas b(140, 34);
-                            drawButton(b, 140, 34, "RETRY", p == 1, go);
-                            o.png(p ? "gameoverReady_1.png" : "gameoverReady_0.png", b);
-                        }
+                        buttonPair(o, "gameoverReady_0.png", "gameoverReady_1.png", 140, 34, "RETRY", go);
                     }});
 }
 

@@ -20,15 +20,6 @@ void caption(const Output& out, const std::string& name, int w, int h, const std
     out.png(name, c);
 }
 
-void buttonPair(const Output& out, const std::string& n0, const std::string& n1, int w, int h,
-                const std::string& text, ButtonStyle st = ButtonStyle()) {
-    for (int p = 0; p < 2; ++p) {
-        Canvas c(w, h);
-        drawButton(c, w, h, text, p == 1, st);
-        out.png(p ? n1 : n0, c);
-    }
-}
-
 // A button face with an icon drawn by the callback (content shifted when pressed).
 template <class F>
 void iconButton(const Output& out, const std::string& n0, const std::string& n1, int w, int h, F icon,
@@ -130,15 +121,7 @@ void introLogo(const Output& out) {
     cairo_save(cr);
     cairo_translate(cr, 196, 2);
     cairo_scale(cr, 1.15, 1.15);
-    for (int g = 0; g <= 6; ++g) {
-        if (g == 3) continue;
-        cairo_move_to(cr, 1 + 54 * g / 6.0, 27);
-        cairo_line_to(cr, g < 3 ? 19 : 37, 40);
-    }
-    setColor(cr, hex(0xe8e0c8));
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
-    drawCanopy(cr, 28, 3, 54, 25, chuteColor(0), false);
+    drawHangingChute(cr, chuteColor(0), false);
     cairo_translate(cr, 4.5, 35);
     ZombiePose zp;
     zp.kick = 0.6;
@@ -250,15 +233,7 @@ void helpIcon(cairo_t* cr, int icon, double cx, double cy) {
         cairo_save(cr);
         cairo_translate(cr, cx - 22, cy - 26);
         cairo_scale(cr, 0.75, 0.75);
-        for (int g = 0; g <= 6; ++g) {
-            if (g == 3) continue;
-            cairo_move_to(cr, 1 + 54 * g / 6.0, 27);
-            cairo_line_to(cr, g < 3 ? 19 : 37, 40);
-        }
-        setColor(cr, hex(0xe8e0c8));
-        cairo_set_line_width(cr, 1);
-        cairo_stroke(cr);
-        drawCanopy(cr, 28, 3, 54, 25, hex(0xfaf6ea), true);
+        drawHangingChute(cr, hex(0xfaf6ea), true);
         roundRect(cr, 22, 29, 12, 10, 1.5);
         fillOutline(cr, hex(0xc8904a), 1.2);
         cairo_translate(cr, 4.5, 35);

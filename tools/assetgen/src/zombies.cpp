@@ -369,6 +369,18 @@ void drawCanopy(cairo_t* cr, double cx, double top, double w, double h, Color c,
     cairo_fill(cr);
 }
 
+void drawHangingChute(cairo_t* cr, Color c, bool item, double cordAlpha) {
+    for (int g = 0; g <= 6; ++g) {
+        if (g == 3) continue;
+        cairo_move_to(cr, 1 + 54 * g / 6.0, 27);
+        cairo_line_to(cr, g < 3 ? 19 : 37, 40);
+    }
+    setColor(cr, hex(0xe8e0c8, cordAlpha));
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    drawCanopy(cr, 28, 3, 54, 25, c, item);
+}
+
 // Parachute pictures: canopy above, cords converging on the zombie's hands. The zombie's cell
 // centre sits 4 px left of and 10 px below the picture's centre, so the hands are at y 40.
 static void chute(const Output& out, const std::string& name, Color c, bool item) {
