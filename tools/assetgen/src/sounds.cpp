@@ -2,7 +2,6 @@
 #include "common.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -103,28 +102,30 @@ struct Osc {
         double p2 = ph - duty;
         if (p2 < 0) p2 += 1;
         v -= blep(p2, dt);
-        ph += dt;
-        if (ph >= 1) ph -= 1;
+        step(dt);
         return v;
     }
     double saw(double hz) {
         double dt = hz / kRate;
         double v = 2 * ph - 1 - blep(ph, dt);
-        ph += dt;
-        if (ph >= 1) ph -= 1;
+        step(dt);
         return v;
     }
     double tri(double hz) {
         double v = 4 * std::abs(ph - 0.5) - 1;
-        ph += hz / kRate;
-        if (ph >= 1) ph -= 1;
+        step(hz / kRate);
         return v;
     }
     double sine(double hz) {
         double v = std::sin(2 * kPi * ph);
-        ph += hz / kRate;
-        if (ph >= 1) ph -= 1;
+        step(hz / kRate);
         return v;
+    }
+
+private:
+    void step(double dt) {
+        ph += dt;
+        if (ph >= 1) ph -= 1;
     }
 };
 
@@ -425,7 +426,6 @@ void drums(Song& s, int bars, int style) {
 // A melody over the chords: rhythm pattern per bar, pitches stepping through chord and scale tones.
 void melody(Song& s, const std::vector<Chord>& prog, int bars, const std::vector<double>& rhythm,
             const std::vector<int>& scale, int base, uint64_t seed, double vel, Voice v) {
-    Rng rng(seed);
     int prev = base + 7;
     for (int bar = 0; bar < bars; ++bar) {
         Chord c = prog[bar % prog.size()];
@@ -458,7 +458,6 @@ void melody(Song& s, const std::vector<Chord>& prog, int bars, const std::vector
             prev = target;
             beat += len;
         }
-        (void)rng;
     }
 }
 
@@ -521,13 +520,11 @@ Song game() {  // tense driving loop, 140 bpm, 16 bars
             for (double st : {0.0, 1.5, 3.0})
                 for (int t : chordTones(c)) s.notes.push_back({bar * 4 + st, 0.3, double(t + 12), 0.35, Arp});
     }
-    if (true) {
-        Song lead{140, 64, {}};
-        melody(lead, prog, 8, {0.75, 0.75, 0.5, 1, 1}, {0, 2, 3, 5, 7, 8, 10}, 64, 21, 0.9, Lead);
-        for (Note n : lead.notes) {
-            n.beat += 32;  // melody in the second half, so the loop builds up
-            s.notes.push_back(n);
-        }
+    Song lead{140, 64, {}};
+    melody(lead, prog, 8, {0.75, 0.75, 0.5, 1, 1}, {0, 2, 3, 5, 7, 8, 10}, 64, 21, 0.9, Lead);
+    for (Note n : lead.notes) {
+        n.beat += 32;  // melody in the second half, so the loop builds up
+        s.notes.push_back(n);
     }
     drums(s, 16, 2);
     return s;
