@@ -711,12 +711,7 @@ static void ruins(const Output& out) {
             double a = rng.range(-0.9, 0.9);
             cairo_move_to(cr, bx, by + 8);
             cairo_line_to(cr, bx + std::sin(a) * h * 0.5, by - std::cos(a) * h * 0.4);
-            setColor(cr, pal::inkSolid);
-            cairo_set_line_width(cr, 3.2);
-            cairo_stroke_preserve(cr);
-            setColor(cr, hex(0x5a4a3a));
-            cairo_set_line_width(cr, 1.6);
-            cairo_stroke(cr);
+            strokeTwice(cr, pal::inkSolid, 3.2, hex(0x5a4a3a), 1.6);
         }
         // The heap.
         cairo_new_path(cr);

@@ -102,6 +102,15 @@ void fillOutline(cairo_t* cr, Color fill, double lw) {
     strokeOutline(cr, lw);
 }
 
+void strokeTwice(cairo_t* cr, Color under, double underWidth, Color over, double overWidth) {
+    setColor(cr, under);
+    cairo_set_line_width(cr, underWidth);
+    cairo_stroke_preserve(cr);
+    setColor(cr, over);
+    cairo_set_line_width(cr, overWidth);
+    cairo_stroke(cr);
+}
+
 void fillVGradient(cairo_t* cr, double y0, Color top, double y1, Color bottom) {
     cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
     cairo_pattern_add_color_stop_rgba(p, 0, top.r, top.g, top.b, top.a);

@@ -106,6 +106,9 @@ void ellipsePath(cairo_t*, double cx, double cy, double rx, double ry);
 // Fill the current path with a colour and stroke the standard dark outline.
 void fillOutline(cairo_t*, Color fill, double lineWidth = 1.8);
 void strokeOutline(cairo_t*, double lineWidth = 1.8);
+// Strokes the current path wide in one colour and then narrow in another over it: a line with
+// its own outline.
+void strokeTwice(cairo_t*, Color under, double underWidth, Color over, double overWidth);
 // Vertical two-colour gradient fill of the current path (preserved).
 void fillVGradient(cairo_t*, double y0, Color top, double y1, Color bottom);
 void radialGlow(cairo_t*, double cx, double cy, double r, Color inner, Color outer);

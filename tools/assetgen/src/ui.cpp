@@ -46,12 +46,7 @@ void chevron(cairo_t* cr, double cx, double cy, double s, bool left) {
     cairo_move_to(cr, cx - d * s * 0.4, cy - s);
     cairo_line_to(cr, cx + d * s * 0.6, cy);
     cairo_line_to(cr, cx - d * s * 0.4, cy + s);
-    setColor(cr, pal::inkSolid);
-    cairo_set_line_width(cr, s * 0.55 + 2.5);
-    cairo_stroke_preserve(cr);
-    setColor(cr, pal::white);
-    cairo_set_line_width(cr, s * 0.55);
-    cairo_stroke(cr);
+    strokeTwice(cr, pal::inkSolid, s * 0.55 + 2.5, pal::white, s * 0.55);
 }
 
 void toggle(const Output& out, const std::string& name, int w, int h, bool on) {
@@ -395,12 +390,7 @@ void cartIcon(cairo_t* cr, double cx, double cy) {
     cairo_line_to(cr, cx + 9, cy + 4);
     cairo_line_to(cr, cx + 11, cy - 4);
     cairo_line_to(cr, cx - 6.5, cy - 4);
-    setColor(cr, pal::inkSolid);
-    cairo_set_line_width(cr, 4);
-    cairo_stroke_preserve(cr);
-    setColor(cr, hex(0xffe27a));
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
+    strokeTwice(cr, pal::inkSolid, 4, hex(0xffe27a), 2);
     for (int s = 0; s < 2; ++s) {
         cairo_arc(cr, cx - 3 + s * 10, cy + 8, 2.2, 0, 2 * kPi);
         fillOutline(cr, hex(0xffe27a), 1.2);

@@ -396,12 +396,7 @@ static void chute(const Output& out, const std::string& name, Color c, bool item
         cairo_move_to(cr, x, rim - 1);
         cairo_line_to(cr, tx, hy);
     }
-    setColor(cr, alpha(pal::inkSolid, 0.6));
-    cairo_set_line_width(cr, 1.6);
-    cairo_stroke_preserve(cr);
-    setColor(cr, hex(0xe8e0c8));
-    cairo_set_line_width(cr, 0.8);
-    cairo_stroke(cr);
+    strokeTwice(cr, alpha(pal::inkSolid, 0.6), 1.6, hex(0xe8e0c8), 0.8);
     drawCanopy(cr, cx, top, w, h, c, item);
     if (item) {
         // Star crate hanging from the middle cords.
@@ -437,12 +432,7 @@ static void iceZombie(const Output& out) {
     cairo_line_to(cr, 8, 11);
     cairo_close_path(cr);
     fillVGradient(cr, 2, hex(0xeafcff, 0.7), 45, hex(0x8fdcf5, 0.55));
-    setColor(cr, hex(0xffffff, 0.95));
-    cairo_set_line_width(cr, 1.6);
-    cairo_stroke_preserve(cr);
-    setColor(cr, hex(0x2a6f9a, 0.7));
-    cairo_set_line_width(cr, 0.7);
-    cairo_stroke(cr);
+    strokeTwice(cr, hex(0xffffff, 0.95), 1.6, hex(0x2a6f9a, 0.7), 0.7);
     // Facets.
     cairo_move_to(cr, 12, 4);
     cairo_line_to(cr, 20, 16);
