@@ -9,11 +9,6 @@ Rng::Rng(const std::string& name) : s_(1469598103934665603ull) {
     for (unsigned char c : name) s_ = (s_ ^ c) * 1099511628211ull;
 }
 
-double Rng::gauss() {
-    double u = std::max(uni(), 1e-12), v = uni();
-    return std::sqrt(-2.0 * std::log(u)) * std::cos(2 * kPi * v);
-}
-
 Color hex(uint32_t rgb, double a) {
     return {((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0, (rgb & 255) / 255.0, a};
 }
@@ -135,17 +130,17 @@ static void useFont(cairo_t* cr, double size) {
     cairo_set_font_size(cr, size);
 }
 
-double textWidth(const std::string& text, double size) {
-    Canvas c(4, 4);
-    useFont(c, size);
+static double advance(cairo_t* cr, const std::string& text, double size) {
+    useFont(cr, size);
     cairo_text_extents_t e;
-    cairo_text_extents(c, text.c_str(), &e);
+    cairo_text_extents(cr, text.c_str(), &e);
     return e.x_advance;
 }
 
 double fitSize(const std::string& text, double maxSize, double width) {
+    Canvas c(4, 4);  // one scratch context for every size tried
     double s = maxSize;
-    while (s > 6 && textWidth(text, s) > width) s -= 0.5;
+    while (s > 6 && advance(c, text, s) > width) s -= 0.5;
     return s;
 }
 

@@ -27,7 +27,6 @@ public:
     double uni() { return double(next() >> 11) * (1.0 / 9007199254740992.0); }
     double range(double a, double b) { return a + (b - a) * uni(); }
     int below(int n) { return int(next() % uint64_t(n)); }
-    double gauss();
 
 private:
     uint64_t s_;
@@ -71,7 +70,6 @@ private:
 class Output {
 public:
     explicit Output(std::string dir) : dir_(std::move(dir)) {}
-    const std::string& dir() const { return dir_; }
     void png(const std::string& name, const Canvas& c) const;
     void png(const std::string& name, cairo_surface_t* s) const;
     void file(const std::string& name, const std::vector<uint8_t>& bytes) const;
@@ -125,7 +123,6 @@ struct TextStyle {
 };
 // Draws text with its baseline centred vertically on y (cap-height centred), returns width.
 double drawText(cairo_t*, const std::string& text, double x, double y, const TextStyle& st);
-double textWidth(const std::string& text, double size);
 // Largest size <= maxSize at which text fits in width.
 double fitSize(const std::string& text, double maxSize, double width);
 
