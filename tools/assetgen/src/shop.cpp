@@ -97,13 +97,7 @@ void lockedCard(const Output& out) {
     // Padlock.
     double x = 74, y = 27;
     cairo_arc(cr, x, y - 6, 7, kPi, 2 * kPi);
-    setColor(cr, pal::inkSolid);
-    cairo_set_line_width(cr, 5);
-    cairo_stroke(cr);
-    cairo_arc(cr, x, y - 6, 7, kPi, 2 * kPi);
-    setColor(cr, hex(0xb0b0c0));
-    cairo_set_line_width(cr, 2.8);
-    cairo_stroke(cr);
+    strokeTwice(cr, pal::inkSolid, 5, hex(0xb0b0c0), 2.8);
     roundRect(cr, x - 11, y - 6, 22, 17, 3);
     fillVGradient(cr, y - 6, hex(0xffd34a), y + 11, hex(0xb0801a));
     strokeOutline(cr, 1.6);
