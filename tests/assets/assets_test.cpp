@@ -1,7 +1,6 @@
 // Checks the generated art and sounds against the resource list the game's code relies on.
 #include <gtest/gtest.h>
 #include <png.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +11,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "TestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -323,19 +324,17 @@ TEST(Sounds, MusicLoopsWithoutAClickAtTheSeam) {
 TEST(Generator, TwoRunsGiveIdenticalBytes) {
     const std::string gen = std::string(TV_TEST_BINARY_DIR) + "/tools/assetgen/assetgen";
     if (!fs::exists(gen)) GTEST_SKIP() << "no generator at " << gen;
-    fs::path tmp = fs::temp_directory_path() / ("assetgen-rerun-" + std::to_string(::getpid()));
-    fs::remove_all(tmp);
-    std::string cmd = "'" + gen + "' --threads 2 --out '" + tmp.string() + "' > /dev/null";
+    testing_support::TempDir tmp;
+    std::string cmd = "'" + gen + "' --threads 2 --out '" + tmp.path() + "' > /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     size_t files = 0;
-    for (const auto& ent : fs::directory_iterator(tmp)) {
+    for (const auto& ent : fs::directory_iterator(tmp.path())) {
         ++files;
         std::ifstream a(ent.path(), std::ios::binary), b(kRes + "/" + ent.path().filename().string(), std::ios::binary);
         std::string da((std::istreambuf_iterator<char>(a)), {}), db((std::istreambuf_iterator<char>(b)), {});
         EXPECT_TRUE(da == db) << ent.path().filename() << " differs between runs";
     }
     EXPECT_EQ(files, list().images.size() + list().sounds.size());
-    fs::remove_all(tmp);
 }
 
 }  // namespace
