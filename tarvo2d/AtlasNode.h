@@ -10,7 +10,7 @@
 #include <string>
 
 #include "TarvoNode.h"
-#include "TarvoNodeTextureLabel.h"
+#include "TarvoNodeProtocols.h"
 #include "TextureAtlas.h"
 #include "TextureNode.h"
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "TarvoNode.h"
-#include "TarvoNodeTextureLabel.h"
+#include "TarvoNodeProtocols.h"
 #include "TextureAtlas.h"
 #include "TextureNode.h"
 

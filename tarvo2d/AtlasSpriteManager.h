@@ -9,7 +9,7 @@
 
 #include "AtlasSprite.h"
 #include "TarvoNode.h"
-#include "TarvoNodeTextureLabel.h"
+#include "TarvoNodeProtocols.h"
 #include "TextureAtlas.h"
 #include "TextureNode.h"
 

@@ -22,7 +22,7 @@
 
 #include "Selector.h"
 #include "TarvoNode.h"
-#include "TarvoNodeTextureLabel.h"
+#include "TarvoNodeProtocols.h"
 
 class AtlasSprite;
 

@@ -9,6 +9,25 @@
 #include "Ref.h"
 #include "Types.h"
 
+class Texture2D;
+
+// The texture a node draws and the blend function it draws it with.
+class TarvoNodeTexture {
+public:
+    virtual ~TarvoNodeTexture() = default;
+    virtual Texture2D* texture() const = 0;
+    virtual void setTexture(Texture2D* texture) = 0;
+    virtual tvBlendFunc blendFunc() const = 0;
+    virtual void setBlendFunc(tvBlendFunc blendFunc) = 0;
+};
+
+// A node that shows a string.
+class TarvoNodeLabel {
+public:
+    virtual ~TarvoNodeLabel() = default;
+    virtual void setString(const std::string& string) = 0;
+};
+
 // Colour and opacity.
 class TarvoNodeRGBA {
 public:
