@@ -70,10 +70,10 @@ void AtlasNode::drawQuadsInNodeColor(uint32_t n) {
     glEnable(GL_TEXTURE_2D);
     // One colour for every quad: the per-vertex colours are not used.
     glColor4ub(color_.r, color_.g, color_.b, opacity_);
-    const bool newBlend = !sameBlendFunc(blendFunc_, kBlendFuncDefault);
-    if (newBlend) glBlendFunc(blendFunc_.src, blendFunc_.dst);
-    textureAtlas_->drawNumberOfQuads(n);
-    if (newBlend) glBlendFunc(kBlendFuncDefault.src, kBlendFuncDefault.dst);
+    {
+        ScopedBlendFunc blend(blendFunc_);
+        textureAtlas_->drawNumberOfQuads(n);
+    }
     glColor4ub(255, 255, 255, 255);
     glDisable(GL_TEXTURE_2D);
     glDisableClientState(GL_VERTEX_ARRAY);

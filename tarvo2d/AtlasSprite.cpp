@@ -251,10 +251,7 @@ void AtlasSprite::setDisplayFrame(const std::string& animationName, int index) {
     TV_ASSERT_AT(it != animations_.end(), kFile, 394, "AtlasSprite#setDisplayFrame. Invalid frame");
     const auto& frames = it->second->frames();
     if (index < 0 || static_cast<size_t>(index) >= frames.size()) {
-        char buf[96];
-        std::snprintf(buf, sizeof buf, "index %d beyond bounds [0 .. %d]", index,
-                      static_cast<int>(frames.size()) - 1);
-        tv::raise(kRangeException, buf);
+        raiseRangeException(index, frames.size());
     }
     setDisplayFrame(frames[static_cast<size_t>(index)].get());
 }

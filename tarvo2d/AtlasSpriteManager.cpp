@@ -1,7 +1,6 @@
 #include "AtlasSpriteManager.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "Exception.h"
 #include "GLES.h"
@@ -100,12 +99,7 @@ void AtlasSpriteManager::removeChild(TarvoNode* child, bool cleanup) {
 }
 
 void AtlasSpriteManager::removeChildAtIndex(uint32_t index, bool cleanup) {
-    if (index >= children_.size()) {
-        char buf[96];
-        std::snprintf(buf, sizeof buf, "index %u beyond bounds [0 .. %d]", static_cast<unsigned>(index),
-                      static_cast<int>(children_.size()) - 1);
-        tv::raise(kRangeException, buf);
-    }
+    if (index >= children_.size()) raiseRangeException(index, children_.size());
     removeChild(children_[index].get(), cleanup);
 }
 
@@ -160,12 +154,9 @@ void AtlasSpriteManager::draw() {
     glEnableClientState(GL_COLOR_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnable(GL_TEXTURE_2D);
-    if (sameBlendFunc(blendFunc_, kBlendFuncDefault)) {
+    {
+        ScopedBlendFunc blend(blendFunc_);
         textureAtlas_->drawNumberOfQuads(totalSprites_);
-    } else {
-        glBlendFunc(blendFunc_.src, blendFunc_.dst);
-        textureAtlas_->drawNumberOfQuads(totalSprites_);
-        glBlendFunc(kBlendFuncDefault.src, kBlendFuncDefault.dst);
     }
     glDisable(GL_TEXTURE_2D);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);

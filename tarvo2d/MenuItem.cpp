@@ -1,7 +1,6 @@
 #include "MenuItem.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "AtlasSprite.h"
 #include "Exception.h"
@@ -46,12 +45,6 @@ tv::RefPtr<TarvoNode> atlasLabel(const std::string& value, const std::string& ch
 tv::RefPtr<TarvoNode> spriteFrom(const std::string& file) {
     if (file.empty()) return nullptr;
     return tv::RefPtr<TarvoNode>(Sprite::create(file).get());
-}
-
-std::string toggleRangeReason(uint32_t index, size_t count) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "index %u beyond bounds [0 .. %d]", index, static_cast<int>(count) - 1);
-    return buf;
 }
 }  // namespace
 
@@ -375,7 +368,7 @@ MenuItemToggle::MenuItemToggle(tv::Ref* target, tv::SEL_MenuHandler selector, st
 
 void MenuItemToggle::setSelectedIndex(uint32_t index) {
     if (index == selectedIndex_) return;
-    if (index >= subItems_.size()) tv::raise(kRangeException, toggleRangeReason(index, subItems_.size()));
+    if (index >= subItems_.size()) raiseRangeException(index, subItems_.size());
     selectedIndex_ = index;
     removeChildByTag(kToggleCurrentItemTag, false);
     MenuItem* item = subItems_[index].get();

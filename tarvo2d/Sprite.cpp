@@ -1,19 +1,10 @@
 #include "Sprite.h"
 
-#include <cinttypes>
-#include <cstdio>
-
 #include "Exception.h"
 #include "TextureMgr.h"
 
 namespace {
 constexpr const char* kFile = "tarvo2d/Sprite";
-
-std::string rangeReason(int index, size_t count) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "index %d beyond bounds [0 .. %d]", index, static_cast<int>(count) - 1);
-    return buf;
-}
 }  // namespace
 
 // Animation
@@ -61,11 +52,7 @@ Sprite::Sprite(const std::string& file) { setTexture(TextureMgr::sharedTextureMg
 
 Sprite::Sprite(Texture2D* texture) { setTexture(texture); }
 
-Sprite::Sprite(Image* image) {
-    char key[32];
-    std::snprintf(key, sizeof key, "%08" PRIXPTR, reinterpret_cast<uintptr_t>(image));
-    setTexture(TextureMgr::sharedTextureMgr()->addCGImage(image, key).get());
-}
+Sprite::Sprite(Image* image) { setTexture(TextureMgr::sharedTextureMgr()->addCGImage(image).get()); }
 
 Sprite::~Sprite() {
     // The animations go before the texture node lets go of its texture.
@@ -99,7 +86,7 @@ void Sprite::setDisplayFrame(const std::string& animationName, int index) {
     TV_ASSERT_AT(it != animations_.end(), kFile, 160, "Sprite#setDisplayFrame. Invalid frame");
     const auto& frames = it->second->frames();
     if (index < 0 || static_cast<size_t>(index) >= frames.size()) {
-        tv::raise(kRangeException, rangeReason(index, frames.size()));
+        raiseRangeException(index, frames.size());
     }
     setDisplayFrame(frames[static_cast<size_t>(index)].get());
 }

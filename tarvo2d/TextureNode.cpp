@@ -1,6 +1,15 @@
 #include "TextureNode.h"
 
+#include <cstdio>
+
+#include "Exception.h"
 #include "GLES.h"
+
+void raiseRangeException(long long index, size_t count) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "index %lld beyond bounds [0 .. %d]", index, static_cast<int>(count) - 1);
+    tv::raise(kRangeException, buf);
+}
 
 tv::RefPtr<TextureNode> TextureNode::node() { return tv::RefPtr<TextureNode>(new TextureNode()); }
 
@@ -31,12 +40,9 @@ void TextureNode::draw() {
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnable(GL_TEXTURE_2D);
     glColor4ub(color_.r, color_.g, color_.b, opacity_);
-    if (sameBlendFunc(blendFunc_, kBlendFuncDefault)) {
+    {
+        ScopedBlendFunc blend(blendFunc_);
         texture_->drawAtPoint(tv::PointZero);
-    } else {
-        glBlendFunc(blendFunc_.src, blendFunc_.dst);
-        texture_->drawAtPoint(tv::PointZero);
-        glBlendFunc(kBlendFuncDefault.src, kBlendFuncDefault.dst);
     }
     glColor4ub(255, 255, 255, 255);
     glDisable(GL_TEXTURE_2D);

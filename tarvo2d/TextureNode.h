@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "TarvoNode.h"
-#include "TarvoNodeTextureLabel.h"
+#include "TarvoNodeProtocols.h"
 #include "Texture2D.h"
 
 // The engine's blend function between draws, for premultiplied colour.
@@ -21,8 +21,27 @@ inline constexpr tvBlendFunc kBlendFuncDefault{GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
 inline constexpr tvBlendFunc kBlendFuncStraightAlpha{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
 inline constexpr bool sameBlendFunc(tvBlendFunc a, tvBlendFunc b) { return a.src == b.src && a.dst == b.dst; }
 
+// For the scope of a draw: the node's blend function when it is not the default, and the default
+// again afterwards.
+class ScopedBlendFunc {
+public:
+    explicit ScopedBlendFunc(tvBlendFunc blendFunc) : changed_(!sameBlendFunc(blendFunc, kBlendFuncDefault)) {
+        if (changed_) glBlendFunc(blendFunc.src, blendFunc.dst);
+    }
+    ~ScopedBlendFunc() {
+        if (changed_) glBlendFunc(kBlendFuncDefault.src, kBlendFuncDefault.dst);
+    }
+    ScopedBlendFunc(const ScopedBlendFunc&) = delete;
+    ScopedBlendFunc& operator=(const ScopedBlendFunc&) = delete;
+
+private:
+    bool changed_;
+};
+
 // The name of the exception raised for an index outside a list.
 inline constexpr const char* kRangeException = "RangeException";
+// Raises it for `index` in a list of `count` entries: "index 5 beyond bounds [0 .. 2]".
+[[noreturn]] void raiseRangeException(long long index, size_t count);
 
 class TextureNode : public TarvoNode, public TarvoNodeRGBA, public TarvoNodeTexture {
 public:
