@@ -120,11 +120,11 @@ tv::RefPtr<Texture2D> TextureMgr::addImage(const std::string& path) {
     std::lock_guard<std::recursive_mutex> lock(dictLock_);
     auto it = textures_.find(path);
     if (it != textures_.end()) return it->second;
-    std::string full = FileUtils::fullPathFromRelativePath(path);
+    std::string file;
+    std::string full = FileUtils::fullPathFromRelativePath(path, &file);
     if (full.empty()) return nullptr;
-    if (endsWithPVR(path)) return addPVRTCImageLocked(full);
+    if (endsWithPVR(path)) return addPVRTCImageLocked(full, file);
     tv::RefPtr<Image> image;
-    std::string file = FileUtils::openablePath(full);
     if (!file.empty()) image = Image::createWithContentsOfFile(file);
     tv::RefPtr<Texture2D> texture = Texture2D::create(image.get());
     if (texture) textures_[path] = texture;
@@ -134,19 +134,18 @@ tv::RefPtr<Texture2D> TextureMgr::addImage(const std::string& path) {
 tv::RefPtr<Texture2D> TextureMgr::addPVRTCImage(const std::string& path) {
     TV_ASSERT_AT(!path.empty(), kFile, 223, "TextureMgr: fileimage MUST not be nill");
     std::lock_guard<std::recursive_mutex> lock(dictLock_);
-    return addPVRTCImageLocked(path);
+    return addPVRTCImageLocked(path, FileUtils::openablePath(path));
 }
 
-tv::RefPtr<Texture2D> TextureMgr::addPVRTCImageLocked(const std::string& path) {
-    auto it = textures_.find(path);
+tv::RefPtr<Texture2D> TextureMgr::addPVRTCImageLocked(const std::string& key, const std::string& file) {
+    auto it = textures_.find(key);
     if (it != textures_.end()) return it->second;
-    std::string file = FileUtils::openablePath(path);
     if (file.empty()) {
-        tv::log("TextureMgr: refused \"%s\": it is not inside the resource root", path.c_str());
+        tv::log("TextureMgr: refused \"%s\": it is not inside the resource root", key.c_str());
         return nullptr;
     }
     tv::RefPtr<Texture2D> texture = Texture2D::createWithPVRTCFile(file);
-    if (texture) textures_[path] = texture;
+    if (texture) textures_[key] = texture;
     return texture;
 }
 
@@ -156,9 +155,8 @@ tv::RefPtr<Texture2D> TextureMgr::addPVRTCImage(const std::string& path, int bpp
     std::lock_guard<std::recursive_mutex> lock(dictLock_);
     auto it = textures_.find(path);
     if (it != textures_.end()) return it->second;
-    std::string full = FileUtils::fullPathFromRelativePath(path);
-    std::string file = full.empty() ? std::string() : FileUtils::openablePath(full);
-    if (file.empty()) return nullptr;
+    std::string file;
+    if (FileUtils::fullPathFromRelativePath(path, &file).empty()) return nullptr;
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         tv::log("TextureMgr: cannot read \"%s\"", path.c_str());
@@ -290,9 +288,9 @@ std::shared_ptr<TextureMgr::Loaded> TextureMgr::load(const std::string& path) {
     auto loaded = std::make_shared<Loaded>();
     loaded->key = path;
     try {
-        std::string full = FileUtils::fullPathFromRelativePath(path);
+        std::string file;
+        std::string full = FileUtils::fullPathFromRelativePath(path, &file);
         if (full.empty()) return loaded;
-        std::string file = FileUtils::openablePath(full);
         if (endsWithPVR(path)) {
             loaded->key = full;
             tv::RefPtr<PVRTexture> pvr = file.empty() ? nullptr : PVRTexture::createUnpacked(file);

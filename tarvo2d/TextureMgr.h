@@ -72,7 +72,8 @@ private:
     struct AsyncObject;
     struct Loaded;
 
-    tv::RefPtr<Texture2D> addPVRTCImageLocked(const std::string& path);
+    // Cached under `key`, loaded from `file` ("" when the name was refused).
+    tv::RefPtr<Texture2D> addPVRTCImageLocked(const std::string& key, const std::string& file);
     // Runs on the loading thread: decodes the request and, with a loading context, uploads it.
     void loadingThread();
     std::shared_ptr<Loaded> load(const std::string& path);

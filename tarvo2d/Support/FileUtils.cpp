@@ -6,8 +6,9 @@
 #include "Log.h"
 #include "Paths.h"
 
-std::string FileUtils::fullPathFromRelativePath(const std::string& path) {
+std::string FileUtils::fullPathFromRelativePath(const std::string& path, std::string* openable) {
     std::optional<std::string> full = platform::resourcePath(path);
+    if (openable) *openable = full.value_or(std::string());
     if (!full) {
         tv::log("FileUtils: refused \"%s\": it is not inside the resource root", path.c_str());
         return {};

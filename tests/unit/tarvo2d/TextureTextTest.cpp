@@ -143,6 +143,10 @@ TEST(FileUtils, ResolvesInsideTheResourceRootOnly) {
         testing_support::LogCapture log;
         EXPECT_EQ(FileUtils::fullPathFromRelativePath(c.in), c.out) << c.in;
         EXPECT_EQ(log.lines().size(), c.logs ? 1u : 0u) << c.in;
+        // The one-look-up form gives the same full path and the file openablePath gives.
+        std::string openable = "stale";
+        EXPECT_EQ(FileUtils::fullPathFromRelativePath(c.in, &openable), c.out) << c.in;
+        EXPECT_EQ(openable, FileUtils::openablePath(c.in)) << c.in;
     }
     EXPECT_EQ(FileUtils::openablePath("missing.png"), dir.path() + "/missing.png");
     EXPECT_EQ(FileUtils::openablePath("/etc/passwd"), "");
