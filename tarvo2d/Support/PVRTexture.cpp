@@ -54,6 +54,22 @@ GLenum uploadPVRTCLevel(GLint level, GLenum internalFormat, int bpp, uint32_t w,
     return glGetError();
 }
 
+GLenum uploadPVRTCLevels(GLint firstLevel, GLenum internalFormat, int bpp, uint32_t w, uint32_t h,
+                         const std::vector<std::vector<uint8_t>>& levels) {
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const auto& lv = levels[i];
+        const GLint level = firstLevel + static_cast<GLint>(i);
+        const GLenum err = uploadPVRTCLevel(level, internalFormat, bpp, w, h, lv.data(), lv.size());
+        if (err != GL_NO_ERROR) {
+            tv::log("Error uploading compressed texture level: %d. glError: 0x%04X", level, err);
+            return err;
+        }
+        w = std::max<uint32_t>(1, w / 2);
+        h = std::max<uint32_t>(1, h / 2);
+    }
+    return GL_NO_ERROR;
+}
+
 PVRTexture::PVRTexture() : internalFormat_(kGLCompressedRGBAPVRTC4) { imageData_.reserve(10); }
 
 PVRTexture::~PVRTexture() {
@@ -137,18 +153,7 @@ bool PVRTexture::createGLTexture() {
     name_ = 0;
     glGenTextures(1, &name_);
     glBindTexture(GL_TEXTURE_2D, name_);
-    uint32_t w = width_, h = height_;
-    for (size_t i = 0; i < imageData_.size(); ++i) {
-        const auto& lv = imageData_[i];
-        GLenum err = uploadPVRTCLevel(static_cast<GLint>(i), internalFormat_, bitsPerPixel(), w, h, lv.data(),
-                                      lv.size());
-        if (err != GL_NO_ERROR) {
-            tv::log("Error uploading compressed texture level: %d. glError: 0x%04X", static_cast<int>(i), err);
-            return false;
-        }
-        w = std::max<uint32_t>(1, w / 2);
-        h = std::max<uint32_t>(1, h / 2);
-    }
+    if (uploadPVRTCLevels(0, internalFormat_, bitsPerPixel(), width_, height_, imageData_) != GL_NO_ERROR) return false;
     imageData_.clear();
     return true;
 }

@@ -61,6 +61,10 @@ private:
 // (GL_INVALID_VALUE when the data are too short or cannot be decoded).
 GLenum uploadPVRTCLevel(GLint level, GLenum internalFormat, int bpp, uint32_t w, uint32_t h, const uint8_t* data,
                         size_t size);
+// Uploads a mip chain, largest first, the first entry to `firstLevel` and each next one at half
+// the size; stops at the first level the GL refuses, with one log line, and returns its error.
+GLenum uploadPVRTCLevels(GLint firstLevel, GLenum internalFormat, int bpp, uint32_t w, uint32_t h,
+                         const std::vector<std::vector<uint8_t>>& levels);
 
 // Whether the current context samples PVRTC itself.
 bool glHasPVRTC();

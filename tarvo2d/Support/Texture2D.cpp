@@ -5,7 +5,6 @@
 
 #include "Exception.h"
 #include "Log.h"
-#include "PVRTCDecoder.h"
 #include "PVRTexture.h"
 
 namespace {
@@ -116,18 +115,8 @@ GLuint Texture2D::uploadTextureData(const TextureData& data) {
     applyTexParameters(kAntiAlias);
     GLenum err = GL_NO_ERROR;
     if (data.compressedFormat) {
-        uint32_t w = data.pixelsWide, h = data.pixelsHigh;
-        for (size_t i = 0; i < data.levels.size(); ++i) {
-            const auto& lv = data.levels[i];
-            GLint level = data.firstLevel + static_cast<GLint>(i);
-            err = uploadPVRTCLevel(level, data.compressedFormat, data.bpp, w, h, lv.data(), lv.size());
-            if (err != GL_NO_ERROR) {
-                tv::log("Error uploading compressed texture level: %d. glError: 0x%04X", level, err);
-                break;
-            }
-            w = std::max<uint32_t>(1, w / 2);
-            h = std::max<uint32_t>(1, h / 2);
-        }
+        err = uploadPVRTCLevels(data.firstLevel, data.compressedFormat, data.bpp, data.pixelsWide, data.pixelsHigh,
+                                data.levels);
     } else {
         GLFormat f{};
         if (!glFormatOf(data.format, &f)) tv::raise(tv::kInternalInconsistency, "");
