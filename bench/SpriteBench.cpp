@@ -73,53 +73,49 @@ tv::Point placeOf(int i, int frame) {
     return {static_cast<float>((i * 37 + frame) % 320), static_cast<float>((i * 53 + frame * 2) % 480)};
 }
 
-// The N sprites as atlas sprites of one manager.
-class AtlasScene {
+// N sprites under one root: every frame moves them all, then draws the root.
+class Scene {
 public:
-    explicit AtlasScene(int n) {
-        manager_ = AtlasSpriteManager::createWithTexture(solidTexture(kCell * kSheetCells, kCell * kSheetCells, 40).get(),
-                                                         static_cast<uint32_t>(n));
-        for (int i = 0; i < n; ++i) {
-            const int cell = i % (kSheetCells * kSheetCells);
-            auto s = manager_->createSpriteWithRect({static_cast<float>(cell % kSheetCells * kCell),
-                                                     static_cast<float>(cell / kSheetCells * kCell), kCell, kCell});
-            manager_->addChild(s);
-            sprites_.push_back(s.get());
-        }
-    }
-    void frame(int f) {
-        for (size_t i = 0; i < sprites_.size(); ++i) sprites_[i]->setPosition(placeOf(static_cast<int>(i), f));
-        manager_->visit();
-        glFinish();
-    }
-
-private:
-    tv::RefPtr<AtlasSpriteManager> manager_;
-    std::vector<AtlasSprite*> sprites_;
-};
-
-// The same N as plain sprites, each showing an 8 x 8 texture (the same pixel count to fill).
-class PlainScene {
-public:
-    explicit PlainScene(int n) {
-        root_ = TarvoNode::node();
-        std::vector<tv::RefPtr<Texture2D>> cells;
-        for (int c = 0; c < kSheetCells * kSheetCells; ++c) cells.push_back(solidTexture(kCell, kCell, static_cast<uint8_t>(c)));
-        for (int i = 0; i < n; ++i) {
-            auto s = Sprite::createWithTexture(cells[static_cast<size_t>(i % (kSheetCells * kSheetCells))].get());
-            root_->addChild(s);
-            sprites_.push_back(s.get());
-        }
-    }
     void frame(int f) {
         for (size_t i = 0; i < sprites_.size(); ++i) sprites_[i]->setPosition(placeOf(static_cast<int>(i), f));
         root_->visit();
         glFinish();
     }
 
-private:
+protected:
+    void add(tv::RefPtr<TarvoNode> sprite) {
+        root_->addChild(sprite.get());
+        sprites_.push_back(sprite.get());
+    }
+
     tv::RefPtr<TarvoNode> root_;
-    std::vector<Sprite*> sprites_;
+    std::vector<TarvoNode*> sprites_;
+};
+
+// The N sprites as atlas sprites of one manager.
+class AtlasScene : public Scene {
+public:
+    explicit AtlasScene(int n) {
+        auto manager = AtlasSpriteManager::createWithTexture(
+            solidTexture(kCell * kSheetCells, kCell * kSheetCells, 40).get(), static_cast<uint32_t>(n));
+        root_ = manager;
+        for (int i = 0; i < n; ++i) {
+            const int cell = i % (kSheetCells * kSheetCells);
+            add(manager->createSpriteWithRect({static_cast<float>(cell % kSheetCells * kCell),
+                                               static_cast<float>(cell / kSheetCells * kCell), kCell, kCell}));
+        }
+    }
+};
+
+// The same N as plain sprites, each showing an 8 x 8 texture (the same pixel count to fill).
+class PlainScene : public Scene {
+public:
+    explicit PlainScene(int n) {
+        root_ = TarvoNode::node();
+        std::vector<tv::RefPtr<Texture2D>> cells;
+        for (int c = 0; c < kSheetCells * kSheetCells; ++c) cells.push_back(solidTexture(kCell, kCell, static_cast<uint8_t>(c)));
+        for (int i = 0; i < n; ++i) add(Sprite::createWithTexture(cells[static_cast<size_t>(i % (kSheetCells * kSheetCells))].get()));
+    }
 };
 
 template <class SceneT>
