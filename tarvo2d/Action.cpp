@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "ActionSupport.h"
 #include "Exception.h"
 #include "IntervalAction.h"
 #include "Log.h"
@@ -46,17 +47,6 @@ IntervalAction* checkedInner(IntervalAction* action) {
     return action;
 }
 
-// The reverse of an inner interval action, which a wrapper needs to be an interval action too.
-tv::RefPtr<IntervalAction> reversedInner(IntervalAction* inner) {
-    auto r = tv::dynamic_pointer_cast<IntervalAction>(inner->reverse());
-    TV_ASSERT(r, "the reverse of the inner action is not an interval action");
-    return r;
-}
-
-tv::RefPtr<IntervalAction> copiedInner(const IntervalAction* inner) {
-    return tv::dynamic_pointer_cast<IntervalAction>(inner->copy());
-}
-
 }  // namespace
 
 // RepeatForever
@@ -70,7 +60,7 @@ RepeatForever::~RepeatForever() = default;
 
 IntervalAction* RepeatForever::innerAction() const { return other_.get(); }
 
-tv::RefPtr<Action> RepeatForever::copy() const { return tv::make<RepeatForever>(copiedInner(other_)); }
+tv::RefPtr<Action> RepeatForever::copy() const { return tv::make<RepeatForever>(actions_support::copiedInner(other_)); }
 
 void RepeatForever::start() {
     Action::start();
@@ -83,7 +73,7 @@ void RepeatForever::step(float dt) {
     if (other_->isDone()) other_->start();
 }
 
-tv::RefPtr<RepeatForever> RepeatForever::reverse() { return tv::make<RepeatForever>(reversedInner(other_)); }
+tv::RefPtr<RepeatForever> RepeatForever::reverse() { return tv::make<RepeatForever>(actions_support::reversedInner(other_)); }
 
 // Speed
 
@@ -96,7 +86,7 @@ Speed::~Speed() = default;
 
 IntervalAction* Speed::innerAction() const { return other_.get(); }
 
-tv::RefPtr<Action> Speed::copy() const { return tv::make<Speed>(copiedInner(other_), speed_); }
+tv::RefPtr<Action> Speed::copy() const { return tv::make<Speed>(actions_support::copiedInner(other_), speed_); }
 
 void Speed::start() {
     Action::start();
@@ -112,4 +102,4 @@ void Speed::stop() {
 void Speed::step(float dt) { other_->step(dt * speed_); }
 bool Speed::isDone() const { return other_->isDone(); }
 
-tv::RefPtr<Speed> Speed::reverse() { return tv::make<Speed>(reversedInner(other_), speed_); }
+tv::RefPtr<Speed> Speed::reverse() { return tv::make<Speed>(actions_support::reversedInner(other_), speed_); }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Exception.h"
+#include "IntervalAction.h"
 #include "TarvoNode.h"
 #include "TarvoNodeProtocols.h"
 
@@ -37,6 +38,19 @@ inline uint8_t toByte(float v) {
     if (!(v > 0)) return 0;
     if (v >= 255.0f) return 255;
     return static_cast<uint8_t>(v);
+}
+
+// A wrapper's copy of its inner interval action.
+inline tv::RefPtr<IntervalAction> copiedInner(const IntervalAction* inner) {
+    return tv::dynamic_pointer_cast<IntervalAction>(inner->copy());
+}
+
+// The reverse of a wrapper's inner interval action, which the wrapper needs to be an interval
+// action too.
+inline tv::RefPtr<IntervalAction> reversedInner(IntervalAction* inner) {
+    auto r = tv::dynamic_pointer_cast<IntervalAction>(inner->reverse());
+    TV_ASSERT(r, "the reverse of the inner action is not an interval action");
+    return r;
 }
 
 }  // namespace actions_support

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ActionSupport.h"
 #include "Exception.h"
 
 namespace {
@@ -21,15 +22,8 @@ tv::RefPtr<EaseAction> EaseAction::actionWithAction(IntervalAction* action) { re
 
 EaseAction::EaseAction(IntervalAction* action) : IntervalAction(checkedInner(action)->duration()), other_(action) {}
 
-tv::RefPtr<IntervalAction> EaseAction::reversedInner() const {
-    auto r = tv::dynamic_pointer_cast<IntervalAction>(other_->reverse());
-    TV_ASSERT(r, "the reverse of the eased action is not an interval action");
-    return r;
-}
-
-tv::RefPtr<IntervalAction> EaseAction::copiedInner() const {
-    return tv::dynamic_pointer_cast<IntervalAction>(other_->copy());
-}
+tv::RefPtr<IntervalAction> EaseAction::reversedInner() const { return actions_support::reversedInner(other_); }
+tv::RefPtr<IntervalAction> EaseAction::copiedInner() const { return actions_support::copiedInner(other_); }
 
 tv::RefPtr<Action> EaseAction::copy() const { return tv::make<EaseAction>(copiedInner()); }
 

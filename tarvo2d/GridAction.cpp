@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "ActionSupport.h"
 #include "Exception.h"
 #include "TarvoNode.h"
 
@@ -100,14 +101,9 @@ void AmplitudeDecorator::update(float t) {
 }
 
 tv::RefPtr<IntervalAction> AmplitudeDecorator::reversedInner() const {
-    auto r = tv::dynamic_pointer_cast<IntervalAction>(other_->reverse());
-    TV_ASSERT(r, "the reverse of the inner action is not an interval action");
-    return r;
+    return actions_support::reversedInner(other_);
 }
-
-tv::RefPtr<IntervalAction> AmplitudeDecorator::copiedInner() const {
-    return tv::dynamic_pointer_cast<IntervalAction>(other_->copy());
-}
+tv::RefPtr<IntervalAction> AmplitudeDecorator::copiedInner() const { return actions_support::copiedInner(other_); }
 
 tv::RefPtr<AccelAmplitude> AccelAmplitude::actionWithAction(IntervalAction* action, float d) {
     return tv::make<AccelAmplitude>(action, d);
