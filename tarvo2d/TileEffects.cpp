@@ -39,6 +39,27 @@ void shuffleArray(int* array, int count) {
     }
 }
 
+// Every tile shaken afresh from its original shape.
+void shakeTiles(TiledGrid3D* g, tvGridSize gridSize, int range, bool z) {
+    for (int x = 0; x < gridSize.x; ++x) {
+        for (int y = 0; y < gridSize.y; ++y) {
+            tvQuad3 q = g->originalTile({x, y});
+            shakeTile(q, range, z);
+            g->setTile({x, y}, q);
+        }
+    }
+}
+
+// The tile numbers 0 .. count - 1 in a shuffled order, after reseeding rand() with the seed
+// unless it is -1.
+std::vector<int> shuffledTileOrder(int seed, int count) {
+    if (seed != -1) std::srand(static_cast<unsigned>(seed));
+    std::vector<int> order(static_cast<size_t>(count));
+    for (int k = 0; k < count; ++k) order[static_cast<size_t>(k)] = k;
+    shuffleArray(order.data(), count);
+    return order;
+}
+
 void moveQuad(tvQuad3& q, float dx, float dy) {
     for (tvVertex3F* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
         v->x += dx;
@@ -64,16 +85,7 @@ tv::RefPtr<Action> ShakyTiles3D::copy() const {
     return tv::make<ShakyTiles3D>(randrange_, shakeZ_, gridSize_, duration_);
 }
 
-void ShakyTiles3D::update(float) {
-    TiledGrid3D* g = targetGrid();
-    for (int x = 0; x < gridSize_.x; ++x) {
-        for (int y = 0; y < gridSize_.y; ++y) {
-            tvQuad3 q = g->originalTile({x, y});
-            shakeTile(q, randrange_, shakeZ_);
-            g->setTile({x, y}, q);
-        }
-    }
-}
+void ShakyTiles3D::update(float) { shakeTiles(targetGrid(), gridSize_, randrange_, shakeZ_); }
 
 // ShatteredTiles3D
 
@@ -91,14 +103,7 @@ tv::RefPtr<Action> ShatteredTiles3D::copy() const {
 
 void ShatteredTiles3D::update(float) {
     if (once_) return;
-    TiledGrid3D* g = targetGrid();
-    for (int x = 0; x < gridSize_.x; ++x) {
-        for (int y = 0; y < gridSize_.y; ++y) {
-            tvQuad3 q = g->originalTile({x, y});
-            shakeTile(q, randrange_, shatterZ_);
-            g->setTile({x, y}, q);
-        }
-    }
+    shakeTiles(targetGrid(), gridSize_, randrange_, shatterZ_);
     once_ = true;
 }
 
@@ -131,11 +136,8 @@ void ShuffleTiles::placeTile(tvGridSize pos, const ShuffleTile& t) {
 
 void ShuffleTiles::start() {
     TiledGrid3DAction::start();
-    if (seed_ != -1) std::srand(static_cast<unsigned>(seed_));
     tilesCount_ = gridSize_.x * gridSize_.y;
-    tilesOrder_.resize(static_cast<size_t>(tilesCount_));
-    for (int k = 0; k < tilesCount_; ++k) tilesOrder_[static_cast<size_t>(k)] = k;
-    shuffle(tilesOrder_.data(), tilesCount_);
+    tilesOrder_ = shuffledTileOrder(seed_, tilesCount_);
     tiles_.assign(static_cast<size_t>(tilesCount_), ShuffleTile{});
     size_t i = 0;
     for (int x = 0; x < gridSize_.x; ++x) {
@@ -174,11 +176,8 @@ void TurnOffTiles::turnOffTile(tvGridSize pos) { setTile(pos, tvQuad3{}); }
 
 void TurnOffTiles::start() {
     TiledGrid3DAction::start();
-    if (seed_ != -1) std::srand(static_cast<unsigned>(seed_));
     tilesCount_ = gridSize_.x * gridSize_.y;
-    tilesOrder_.resize(static_cast<size_t>(tilesCount_));
-    for (int k = 0; k < tilesCount_; ++k) tilesOrder_[static_cast<size_t>(k)] = k;
-    shuffle(tilesOrder_.data(), tilesCount_);
+    tilesOrder_ = shuffledTileOrder(seed_, tilesCount_);
 }
 
 void TurnOffTiles::update(float t) {
