@@ -21,6 +21,27 @@ constexpr long kMaxVertices = 65536;
 
 [[noreturn]] void abstractClass() { tv::raise("GridBase", "Abstract class needs implementation"); }
 
+// Both meshes are packed 3-float positions with 2-float texture coordinates, drawn as indexed
+// triangles.
+void drawMesh(const void* vertices, const std::vector<float>& texCoordinates, const std::vector<GLushort>& indices) {
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, vertices);
+    glTexCoordPointer(2, GL_FLOAT, 0, texCoordinates.data());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, indices.data());
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+}
+
+// While reuses are pending, the current mesh becomes the original one the next effect starts from.
+template <class Mesh>
+void reuseMesh(int& reuseGrid, Mesh& original, const Mesh& current) {
+    if (reuseGrid > 0) {
+        original = current;
+        --reuseGrid;
+    }
+}
+
 }  // namespace
 
 // GridBase
@@ -29,15 +50,13 @@ GridBase::GridBase(tvGridSize gridSize) : gridSize_(gridSize) {
     TV_ASSERT(gridSize.x >= 1 && gridSize.y >= 1, "Grid size must be at least 1 x 1");
     Director* director = Director::sharedDirector();
     tv::Size win = director->winSize();
-    if (!texture_) {
-        TexturePixelFormat format = director->pixelFormat() == DirectorPixelFormatRGB565 ? TexturePixelFormatRGB565
-                                                                                         : TexturePixelFormatRGBA8888;
-        // A window larger than the usual texture gets a texture that holds all of it.
-        uint32_t side = std::max({kTextureSide, texturePowerOfTwo(static_cast<uint32_t>(std::ceil(win.width))),
-                                  texturePowerOfTwo(static_cast<uint32_t>(std::ceil(win.height)))});
-        std::vector<uint8_t> zeros(static_cast<size_t>(side) * side * 4, 0);
-        texture_ = Texture2D::create(zeros.data(), format, side, side, win);
-    }
+    TexturePixelFormat format = director->pixelFormat() == DirectorPixelFormatRGB565 ? TexturePixelFormatRGB565
+                                                                                     : TexturePixelFormatRGBA8888;
+    // A window larger than the usual texture gets a texture that holds all of it.
+    uint32_t side = std::max({kTextureSide, texturePowerOfTwo(static_cast<uint32_t>(std::ceil(win.width))),
+                              texturePowerOfTwo(static_cast<uint32_t>(std::ceil(win.height)))});
+    std::vector<uint8_t> zeros(static_cast<size_t>(side) * side * 4, 0);
+    texture_ = Texture2D::create(zeros.data(), format, side, side, win);
     grabber_ = Grabber::create();
     grabber_->grab(texture_.get());
     step_ = tv::Point(win.width / static_cast<float>(gridSize.x), win.height / static_cast<float>(gridSize.y));
@@ -156,22 +175,9 @@ tvVertex3F Grid3D::vertex(tvGridSize pos) const { return vertices_[indexOf(pos)]
 tvVertex3F Grid3D::originalVertex(tvGridSize pos) const { return originalVertices_[indexOf(pos)]; }
 void Grid3D::setVertex(tvGridSize pos, tvVertex3F vertex) { vertices_[indexOf(pos)] = vertex; }
 
-void Grid3D::reuse() {
-    if (reuseGrid_ > 0) {
-        originalVertices_ = vertices_;
-        --reuseGrid_;
-    }
-}
+void Grid3D::reuse() { reuseMesh(reuseGrid_, originalVertices_, vertices_); }
 
-void Grid3D::blit() {
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, vertices_.data());
-    glTexCoordPointer(2, GL_FLOAT, 0, texCoordinates_.data());
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_SHORT, indices_.data());
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-}
+void Grid3D::blit() { drawMesh(vertices_.data(), texCoordinates_, indices_); }
 
 bool Grid3D::isKindOfClassOf(const GridBase* other) const { return dynamic_cast<const Grid3D*>(other) != nullptr; }
 
@@ -222,22 +228,9 @@ tvQuad3 TiledGrid3D::tile(tvGridSize pos) const { return vertices_[indexOf(pos)]
 tvQuad3 TiledGrid3D::originalTile(tvGridSize pos) const { return originalVertices_[indexOf(pos)]; }
 void TiledGrid3D::setTile(tvGridSize pos, const tvQuad3& coords) { vertices_[indexOf(pos)] = coords; }
 
-void TiledGrid3D::reuse() {
-    if (reuseGrid_ > 0) {
-        originalVertices_ = vertices_;
-        --reuseGrid_;
-    }
-}
+void TiledGrid3D::reuse() { reuseMesh(reuseGrid_, originalVertices_, vertices_); }
 
-void TiledGrid3D::blit() {
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, vertices_.data());
-    glTexCoordPointer(2, GL_FLOAT, 0, texCoordinates_.data());
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_SHORT, indices_.data());
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-}
+void TiledGrid3D::blit() { drawMesh(vertices_.data(), texCoordinates_, indices_); }
 
 bool TiledGrid3D::isKindOfClassOf(const GridBase* other) const {
     return dynamic_cast<const TiledGrid3D*>(other) != nullptr;
