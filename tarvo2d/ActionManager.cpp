@@ -111,6 +111,11 @@ void ActionManager::releaseTarget(tv::RefPtr<TarvoNode> target) {
 }
 
 void ActionManager::removeActionAtIndex(uint32_t index, _hashElement* element) {
+    // The action being stepped stays alive until its step returns.
+    if (element->actions->items[index] == element->currentAction && !element->currentActionSalvaged) {
+        element->currentAction->retain();
+        element->currentActionSalvaged = true;
+    }
     tv::Ref* action = tvArrayTakeObjectAtIndex(element->actions, index);
     if (index <= element->actionIndex) --element->actionIndex;  // from 0 it wraps; the walk's ++ brings it back
     tv::RefPtr<TarvoNode> deadTarget;
@@ -153,10 +158,6 @@ void ActionManager::removeAction(Action* action) {
     if (!element) return;
     uint32_t i = tvArrayGetIndexOfObject(element->actions, action);
     if (i == tvArrayNotFound) return;
-    if (action == element->currentAction && !element->currentActionSalvaged) {
-        element->currentAction->retain();
-        element->currentActionSalvaged = true;
-    }
     removeActionAtIndex(i, element);
 }
 
@@ -169,10 +170,6 @@ void ActionManager::removeActionByTag(int tag, TarvoNode* target) {
     for (uint32_t i = 0; i < actions->count; ++i) {
         auto* a = static_cast<Action*>(actions->items[i]);
         if (a->tag() == tag && a->target() == target) {
-            if (a == element->currentAction && !element->currentActionSalvaged) {
-                a->retain();
-                element->currentActionSalvaged = true;
-            }
             removeActionAtIndex(i, element);
             return;
         }
@@ -302,9 +299,6 @@ void ActionManager::tick(float dt) {
                 releaseTarget(deleteHashElement(element));
         }
     }
-
-    currentTarget_ = nullptr;
-    tvHashSetSetGrowthDeferred(targets_, 0);
-    walkGraveyard_ = nullptr;
-    graveyard.clear();  // nodes may die here, with the walk over
+    // walkEnd, made after the graveyard, ends first: the walk's state is reset before the
+    // graveyard's nodes die.
 }
