@@ -31,6 +31,15 @@ tvGridSize tileGridSize() {
     return tvGridSize{static_cast<int>(aspect * 12), 12};
 }
 
+// Undoes what a transition's actions did to a scene.
+void resetScene(Scene* scene, bool visible) {
+    scene->setVisible(visible);
+    scene->setPosition(tv::Point(0, 0));
+    scene->setScale(1.0f);
+    scene->setRotation(0);
+    scene->camera()->restore();
+}
+
 }  // namespace
 
 // TransitionScene
@@ -76,18 +85,8 @@ void TransitionScene::draw() {
 }
 
 void TransitionScene::finish() {
-    inScene_->setVisible(true);
-    inScene_->setPosition(tv::Point(0, 0));
-    inScene_->setScale(1.0f);
-    inScene_->setRotation(0);
-    inScene_->camera()->restore();
-    if (outScene_) {
-        outScene_->setVisible(false);
-        outScene_->setPosition(tv::Point(0, 0));
-        outScene_->setScale(1.0f);
-        outScene_->setRotation(0);
-        outScene_->camera()->restore();
-    }
+    resetScene(inScene_.get(), true);
+    if (outScene_) resetScene(outScene_.get(), false);
     schedule(TV_SEL(TransitionScene, setNewScene), 0);
 }
 
