@@ -3,10 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "MyGameManager.h"
-#include "Paths.h"
-#include "TestSupport.h"
-#include "UserDefaults.h"
-#include "UserOptions.h"
+#include "tests/unit/Classes/GameTestSupport.h"
 
 namespace {
 
@@ -15,22 +12,7 @@ public:
     using MyGameManager::m_energyBuild;
 };
 
-class BuildingRulesTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        platform::setDataDir(dir.path());
-        UserOptions::resetForTesting();
-        platform::UserDefaults::resetStandardForTesting();
-        manager = tv::make<BareManager>();
-    }
-    void TearDown() override {
-        manager = nullptr;
-        UserOptions::resetForTesting();
-        platform::UserDefaults::resetStandardForTesting();
-    }
-    testing_support::TempDir dir;
-    tv::RefPtr<BareManager> manager;
-};
+class BuildingRulesTest : public game_test::BareManagerTest<BareManager> {};
 
 TEST_F(BuildingRulesTest, DamageLevelByEnergy) {
     // Energies fall in steps of 10 from 100; the bounds belong to the level below them.

@@ -19,18 +19,11 @@
 #include "UserDefaults.h"
 #include "UserOptions.h"
 #include "kSpriteObject.h"
+#include "tests/unit/Classes/GameTestSupport.h"
 
 namespace {
 
-tv::RefPtr<Texture2D> fakeTexture(uint32_t w, uint32_t h) {
-    TextureData d;
-    d.format = TexturePixelFormatRGBA8888;
-    d.pixelsWide = w;
-    d.pixelsHigh = h;
-    d.contentSize = tv::Size(static_cast<float>(w), static_cast<float>(h));
-    d.premultipliedAlpha = true;
-    return Texture2D::createWithName(0, d);
-}
+using game_test::fakeTexture;
 
 bool holds(TarvoNode* parent, TarvoNode* child) {
     const auto& c = parent->children();

@@ -5,10 +5,7 @@
 #include <cmath>
 
 #include "MyGameManager.h"
-#include "Paths.h"
-#include "TestSupport.h"
-#include "UserDefaults.h"
-#include "UserOptions.h"
+#include "tests/unit/Classes/GameTestSupport.h"
 
 namespace {
 
@@ -21,23 +18,7 @@ public:
     using MyGameManager::m_missileTurnSpeed;
 };
 
-class MissileRulesTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        // The manager saves the campaign when it goes: keep that in a folder of the test's own.
-        platform::setDataDir(dir.path());
-        UserOptions::resetForTesting();
-        platform::UserDefaults::resetStandardForTesting();
-        manager = tv::make<BareManager>();
-    }
-    void TearDown() override {
-        manager = nullptr;
-        UserOptions::resetForTesting();
-        platform::UserDefaults::resetStandardForTesting();
-    }
-    testing_support::TempDir dir;
-    tv::RefPtr<BareManager> manager;
-};
+class MissileRulesTest : public game_test::BareManagerTest<BareManager> {};
 
 TEST_F(MissileRulesTest, TablesAnswerZeroOutsideTheirTypesAndLevels) {
     struct Case {

@@ -12,20 +12,13 @@
 #include "Sprite.h"
 #include "Texture2D.h"
 #include "objEnermy.h"
+#include "tests/unit/Classes/GameTestSupport.h"
 
 namespace {
 
 using Cell = std::pair<int, int>;  // column, band
 
-tv::RefPtr<Texture2D> fakeTexture(uint32_t w, uint32_t h) {
-    TextureData d;
-    d.format = TexturePixelFormatRGBA8888;
-    d.pixelsWide = w;
-    d.pixelsHigh = h;
-    d.contentSize = tv::Size(static_cast<float>(w), static_cast<float>(h));
-    d.premultipliedAlpha = true;
-    return Texture2D::createWithName(0, d);
-}
+using game_test::fakeTexture;
 
 // A zombie made and prepared the way the factory and the spawn make one, with its parachute and
 // ice overlay on a stand-in play layer.

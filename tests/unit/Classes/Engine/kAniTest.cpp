@@ -9,6 +9,7 @@
 #include "AtlasSpriteManager.h"
 #include "kAni.h"
 #include "kAniObject.h"
+#include "tests/unit/Classes/GameTestSupport.h"
 
 // Readable failures for the engine's geometry types (found by argument lookup).
 namespace tv {
@@ -105,21 +106,13 @@ TEST(kAni, TimerOfNoLengthReadsAsEnded) {
 
 // ---- kAniObject
 
-tv::RefPtr<Texture2D> sheetTexture(uint32_t w, uint32_t h) {
-    TextureData d;
-    d.format = TexturePixelFormatRGBA8888;
-    d.pixelsWide = w;
-    d.pixelsHigh = h;
-    d.contentSize = tv::Size(static_cast<float>(w), static_cast<float>(h));
-    d.premultipliedAlpha = true;
-    return Texture2D::createWithName(0, d);
-}
+using game_test::fakeTexture;
 
 // A sheet manager and one strip made the way the game makes them: first cell, added, initialised,
 // holder recorded.
 class kAniObjectTest : public ::testing::Test {
 protected:
-    void SetUp() override { manager = AtlasSpriteManager::createWithTexture(sheetTexture(256, 128).get()); }
+    void SetUp() override { manager = AtlasSpriteManager::createWithTexture(fakeTexture(256, 128).get()); }
 
     tv::RefPtr<kAniObject> make(bool repeat, float fullTime, uint32_t cellW, uint32_t cellH, uint32_t perRow,
                                 uint32_t frames, tv::Point pos = tv::Point(50, 60)) {
