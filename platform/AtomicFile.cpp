@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -35,6 +37,16 @@ void syncDirectory(const fs::path& dir) {
 }
 
 }  // namespace
+
+bool readWholeFile(const std::string& path, std::string* out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) return false;
+    *out = buffer.str();
+    return true;
+}
 
 bool writeFileAtomically(const std::string& path, const std::string& text, std::string* why,
                          const std::function<bool(const std::string& tmpPath)>& beforeRename) {

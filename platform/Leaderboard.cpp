@@ -2,15 +2,9 @@
 
 #include "AtomicFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -28,16 +22,6 @@ using json = nlohmann::json;
 bool isAlnum(const std::string& s, size_t length) {
     return s.size() == length &&
            std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
-}
-
-bool readFile(const std::string& path, std::string* out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) return false;
-    *out = buffer.str();
-    return true;
 }
 
 ServiceSettings& settingsStorage() {
@@ -59,7 +43,7 @@ std::optional<ServiceSettings> ServiceSettings::load(const std::string& path, st
         return std::nullopt;
     };
     std::string text;
-    if (!readFile(path, &text)) return fail("cannot be read");
+    if (!readWholeFile(path, &text)) return fail("cannot be read");
     json j = json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (j.is_discarded() || !j.is_object()) return fail("is not a JSON object");
     auto str = [&](const char* key, std::string* out) {
@@ -127,7 +111,7 @@ void Leaderboard::loadStore() {
     if (!fs::exists(path_, ec)) return;
     std::string text;
     std::string problem;
-    if (!readFile(path_, &text)) {
+    if (!readWholeFile(path_, &text)) {
         problem = "unreadable";
     } else {
         json j = json::parse(text, nullptr, /*allow_exceptions=*/false);

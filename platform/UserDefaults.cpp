@@ -2,16 +2,9 @@
 
 #include "AtomicFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <system_error>
 
 #include "Log.h"
@@ -81,22 +74,18 @@ void UserDefaults::load() {
     if (!fs::exists(path_, ec)) return;
 
     std::string problem;
-    {
-        std::ifstream in(path_, std::ios::binary);
-        std::stringstream buffer;
-        if (in) buffer << in.rdbuf();
-        if (!in || in.bad()) {
-            problem = "unreadable";
+    std::string text;
+    if (!readWholeFile(path_, &text)) {
+        problem = "unreadable";
+    } else {
+        json parsed = json::parse(text, nullptr, /*allow_exceptions=*/false);
+        if (parsed.is_discarded()) {
+            problem = "not valid JSON";
+        } else if (!parsed.is_object()) {
+            problem = "not a JSON object";
         } else {
-            json parsed = json::parse(buffer.str(), nullptr, /*allow_exceptions=*/false);
-            if (parsed.is_discarded()) {
-                problem = "not valid JSON";
-            } else if (!parsed.is_object()) {
-                problem = "not a JSON object";
-            } else {
-                values_ = std::move(parsed);
-                return;
-            }
+            values_ = std::move(parsed);
+            return;
         }
     }
 

@@ -1,9 +1,10 @@
 #include "Script.h"
 
+#include "AtomicFile.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <sstream>
@@ -51,14 +52,12 @@ const char* commandName(ScriptPlayer::Command c) {
 }  // namespace
 
 std::unique_ptr<ScriptPlayer> ScriptPlayer::load(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!readWholeFile(path, &text)) {
         if (error) *error = path + ": cannot open the script";
         return nullptr;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), path, error);
+    return parse(text, path, error);
 }
 
 std::unique_ptr<ScriptPlayer> ScriptPlayer::parse(const std::string& text, const std::string& name,
