@@ -78,14 +78,7 @@ Scheduler::Scheduler() {
 
 Scheduler::~Scheduler() {
     if (g_sharedScheduler == this) g_sharedScheduler = nullptr;
-    // Timers release their targets as they go; a target's destructor may still ask the
-    // scheduler to unschedule, so empty the lists one at a time through moved-out copies.
-    auto add = std::move(methodsToAdd_);
-    auto remove = std::move(methodsToRemove_);
-    auto active = std::move(scheduledMethods_);
-    add.clear();
-    remove.clear();
-    active.clear();
+    clearAll();
 }
 
 bool Scheduler::contains(const std::vector<tv::RefPtr<Timer>>& list, const Timer* t) {
@@ -132,6 +125,8 @@ void Scheduler::unscheduleTimer(Timer* t) {
     methodsToRemove_.emplace_back(t);
 }
 
+// Timers release their targets as they go; a target's destructor may still ask the scheduler to
+// unschedule, so the lists are emptied through moved-out copies.
 void Scheduler::clearAll() {
     auto add = std::move(methodsToAdd_);
     auto remove = std::move(methodsToRemove_);
