@@ -37,11 +37,12 @@ void Director::createFPSLabel(Director* director) {
 }
 
 // Drawn at the origin of the current (orientation-turned) matrix, after the scene: its own
-// position is not applied.
+// position is not applied. Its quads are rebuilt only when the text has changed.
 void Director::drawFPSLabel(Director* director) {
-    if (!director->FPSLabel_) return;
-    director->FPSLabel_->setString(director->fpsText_);
-    director->FPSLabel_->draw();
+    LabelAtlas* label = director->FPSLabel_.get();
+    if (!label) return;
+    if (label->string() != director->fpsText_) label->setString(director->fpsText_);
+    label->draw();
 }
 
 // Creation
@@ -295,10 +296,14 @@ void Director::showFPS() {
         frameRate_ = static_cast<float>(frames_) / accumDt_;
         frames_ = 0;
         accumDt_ = 0;
+        fpsText_.clear();
     }
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(frameRate_));
-    fpsText_ = buf;
+    // The text follows the rate, which is measured again only every tenth of a second.
+    if (fpsText_.empty()) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(frameRate_));
+        fpsText_ = buf;
+    }
     drawFPSLabel(this);
 }
 
