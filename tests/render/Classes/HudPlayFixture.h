@@ -29,6 +29,7 @@
 #include "SingletonSoundManager.h"
 #include "Sprite.h"
 #include "EngineHarness.h"
+#include "tests/render/Classes/FramePixels.h"
 #include "TestSupport.h"
 #include "TextureMgr.h"
 #include "UserDefaults.h"
@@ -184,16 +185,10 @@ protected:
 
     // One frame drawn through the run loop; pixels in engine points (origin lower-left).
     void frame() {
-        ASSERT_TRUE(platform::RunLoop::main().runOnce());
-        pixels_ = director->openGLView()->readPixels();
+        frame_.draw();
     }
-    std::array<int, 3> at(int x, int y) const {
-        const size_t i = (static_cast<size_t>(479 - y) * 320 + static_cast<size_t>(x)) * 4;
-        return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
-    }
-    void saveFrame(const std::string& name) const {
-        ASSERT_TRUE(platform::writePNG(std::string(TV_TEST_BINARY_DIR) + "/" + name, 320, 480, pixels_));
-    }
+    std::array<int, 3> at(int x, int y) const { return frame_.at(x, y); }
+    void saveFrame(const std::string& name) const { frame_.save(name); }
 
     tv::RefPtr<platform::Window> window;
     Director* director = nullptr;
@@ -204,7 +199,7 @@ protected:
 private:
     testing_support::TempDir data_;
     std::string savedRoot_;
-    std::vector<uint8_t> pixels_;
+    game_frames::FramePixels frame_;
 };
 
 }  // namespace play_test

@@ -22,6 +22,7 @@
 #include "Scene.h"
 #include "Scheduler.h"
 #include "EngineHarness.h"
+#include "tests/render/Classes/FramePixels.h"
 #include "TestSupport.h"
 #include "TextureMgr.h"
 
@@ -69,18 +70,15 @@ protected:
 
     // One frame through the run loop, then the picture it left.
     void frame() {
-        ASSERT_TRUE(platform::RunLoop::main().runOnce());
-        pixels_ = director->openGLView()->readPixels();
+        frame_.draw();
     }
     // The pixel whose lower-left corner is (x, y) in engine points (origin lower-left).
     RGB at(int x, int y) const {
-        const size_t i = (static_cast<size_t>(479 - y) * 320 + static_cast<size_t>(x)) * 4;
-        return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
+        const std::array<int, 3> c = frame_.at(x, y);
+        return {c[0], c[1], c[2]};
     }
     // Keeps the last frame as a PNG in the build folder, for people to look at.
-    void saveFrame(const std::string& name) const {
-        ASSERT_TRUE(platform::writePNG(std::string(TV_TEST_BINARY_DIR) + "/" + name, 320, 480, pixels_));
-    }
+    void saveFrame(const std::string& name) const { frame_.save(name); }
 
     tv::RefPtr<platform::Window> window;
     Director* director = nullptr;
@@ -90,7 +88,7 @@ protected:
 private:
     testing_support::TempDir dir_;
     std::string savedRoot_;
-    std::vector<uint8_t> pixels_;
+    game_frames::FramePixels frame_;
 };
 
 }  // namespace game_render

@@ -26,6 +26,7 @@
 #include "SingletonSoundManager.h"
 #include "SoundManager.h"
 #include "EngineHarness.h"
+#include "tests/render/Classes/FramePixels.h"
 #include "TestSupport.h"
 #include "TextureMgr.h"
 #include "TouchDispatcher.h"
@@ -81,8 +82,7 @@ protected:
         frame();
     }
     void frame() {
-        ASSERT_TRUE(platform::RunLoop::main().runOnce());
-        pixels_ = director->openGLView()->readPixels();
+        frame_.draw();
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
@@ -107,14 +107,9 @@ protected:
     static bool musicPlaying() { return Mix_PlayingMusic() != 0; }
 
     // The pixel whose lower-left corner is (x, y) in engine points, of the last frame.
-    std::array<int, 3> at(int x, int y) const {
-        const size_t i = (static_cast<size_t>(479 - y) * 320 + static_cast<size_t>(x)) * 4;
-        return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
-    }
+    std::array<int, 3> at(int x, int y) const { return frame_.at(x, y); }
     // Keeps the last frame as a PNG in the build folder, for people to look at.
-    void saveFrame(const std::string& name) const {
-        ASSERT_TRUE(platform::writePNG(std::string(TV_TEST_BINARY_DIR) + "/" + name, 320, 480, pixels_));
-    }
+    void saveFrame(const std::string& name) const { frame_.save(name); }
 
     UserOptions* options() const { return UserOptions::getInstance(); }
     platform::UserDefaults& store() const { return platform::UserDefaults::standard(); }
@@ -137,7 +132,7 @@ private:
     testing_support::TempDir resources_;
     testing_support::TempDir data_;
     std::string previousRoot_, previousData_;
-    std::vector<uint8_t> pixels_;
+    game_frames::FramePixels frame_;
 };
 
 }  // namespace screens
