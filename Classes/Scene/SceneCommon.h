@@ -61,12 +61,13 @@ tv::RefPtr<Scene> wrap(const tv::RefPtr<L>& layer) {
     return scene;
 }
 
-// The splash's and intro's own clock: the seconds since the previous call, read from the media
-// clock (the first call gives only the time between two readings).
+// A screen's own clock: the seconds since the previous call, read once from the media clock
+// (the first call gives 0).
 inline float ownClockStep(double& startTime) {
-    if (!(startTime > 0)) startTime = platform::mediaTime();
-    const double elapsed = platform::mediaTime() - startTime;
-    startTime = platform::mediaTime();
+    const double now = platform::mediaTime();
+    if (!(startTime > 0)) startTime = now;
+    const double elapsed = now - startTime;
+    startTime = now;
     return static_cast<float>(elapsed);
 }
 

@@ -37,11 +37,7 @@ void SceneGame::onExit() {
 }
 
 void SceneGame::run(float) {
-    const double now = platform::mediaTime();
-    if (!(m_startTime > 0)) m_startTime = now;
-    const double elapsed = now - m_startTime;
-    m_startTime = now;
-    m_lastElapsed = static_cast<float>(elapsed);
+    m_lastElapsed = ownClockStep(m_startTime);
     m_manager->run(m_lastElapsed);
 }
 
