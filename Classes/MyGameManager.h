@@ -163,6 +163,12 @@ public:
     void callBackShop(tv::Ref* sender);
     void runCheckPauseBack(float dt);
     void runCheckShopBack(float dt);
+    // The curtain behind the pause and the shop: closing from the side (scale x) into the state,
+    // and its overlay shown once it has closed.
+    void closeCurtain(float side, int32_t state);
+    // Shows value on the label with its digits ending digitStep x (number of digits) left of endX.
+    static void showNumber(LabelAtlas* label, int value, float endX, float digitStep);
+    void runCurtain(float dt, void (MyGameManager::*showUI)(bool));
     void callBackPauseResume(tv::Ref* sender);
     void callBackPauseOption(tv::Ref* sender);
     void callBackPauseMainmenu(tv::Ref* sender);
@@ -188,6 +194,9 @@ public:
     void addZombieExplotion(tv::Point pos);
     void addObjExplotionBuild(tv::Point pos, int32_t type);
     void addBloodEffect1();
+    // A sprite of the picture on the layer at the effects' z, driven by a new sprite effect that
+    // the effect list runs; the caller sets the effect up.
+    kSpriteObject* addSpriteEffect(const std::string& file);
     // The wave banners.
     void SetNextStage() override;
 

@@ -125,6 +125,15 @@ tv::RefPtr<kAniObject> missileBlast(AtlasSpriteManager* manager, const Strip& st
 
 }  // namespace
 
+kSpriteObject* MyGameManager::addSpriteEffect(const std::string& file) {
+    tv::RefPtr<Sprite> sprite = Sprite::create(file);
+    m_parentNode->addChild(sprite.get(), kEffectZ);
+    tv::RefPtr<kSpriteObject> effect = kSpriteObject::create();
+    effect->SetSprite(sprite.get());
+    m_normalEffect.push_back(effect);
+    return effect.get();
+}
+
 void MyGameManager::addMissileExplotion1(tv::Point pos) {
     playSound("SOUND_MissileExplosion1");
     m_frameEffects.push_back(missileBlast(m_mgrMissileExplotion1, kExplosion1, pos, getMissleScale(m_missileLv)));
@@ -147,13 +156,8 @@ void MyGameManager::addMissileExplotion4(tv::Point pos) {
 
 void MyGameManager::addMissileExplotion5(tv::Point pos) {
     // The ice missile's blast is one picture growing to the level's scale.
-    tv::RefPtr<Sprite> sprite = Sprite::create("missileExplosion5.png");
-    tv::RefPtr<kSpriteObject> effect = kSpriteObject::create();
-    effect->SetSprite(sprite.get());
-    effect->initAni(kSpriteEffectScale, pos, 0.4f, 0.1f, getMissleScale(m_missileLv));
+    addSpriteEffect("missileExplosion5.png")->initAni(kSpriteEffectScale, pos, 0.4f, 0.1f, getMissleScale(m_missileLv));
     playSound("SOUND_MissileExplosion5");
-    m_parentNode->addChild(sprite.get(), kEffectZ);
-    m_normalEffect.push_back(effect);
 }
 
 void MyGameManager::addMissileExplotion6(tv::Point pos) {
@@ -192,45 +196,29 @@ void MyGameManager::addBloodEffect1() {
 
     char file[32];
     std::snprintf(file, sizeof file, "zombie_piece_%d.png", std::rand() % 4);
-    tv::RefPtr<Sprite> piece = Sprite::create(file);
-    piece->setScale(0);
-    tv::RefPtr<kSpriteObject> spin = kSpriteObject::create();
-    spin->SetSprite(piece.get());
+    kSpriteObject* spin = addSpriteEffect(file);
+    spin->GetSprite()->setScale(0);
     spin->initAni(kSpriteEffectSpin, centre, 1.2f, 0, 1);
     spin->SetSpriteMovePos(centre, fallen);
     spin->SetIsEndAndFall(1.0f);
-    m_parentNode->addChild(piece.get(), kEffectZ);
-    m_normalEffect.push_back(spin);
 
-    tv::RefPtr<Sprite> blood = Sprite::create("blood.png");
-    blood->setScale(0);
-    tv::RefPtr<kSpriteObject> grow = kSpriteObject::create();
-    grow->SetSprite(blood.get());
+    kSpriteObject* grow = addSpriteEffect("blood.png");
+    grow->GetSprite()->setScale(0);
     grow->initAni(kSpriteEffectGrow, centre, 0.6f, 0, 1);
     grow->SetDelayTime(0.6f);
     grow->SetSpriteMovePos(centre, fallen);
     grow->SetIsEndAndFall(1.0f);
-    m_parentNode->addChild(blood.get(), kEffectZ);
-    m_normalEffect.push_back(grow);
 }
 
 void MyGameManager::SetNextStage() {
     const tv::Point centre(160, 240);
-    tv::RefPtr<Sprite> clear = Sprite::create("effectStageClear.png");
-    clear->setOpacity(0);
-    tv::RefPtr<kSpriteObject> first = kSpriteObject::create();
-    first->SetSprite(clear.get());
+    kSpriteObject* first = addSpriteEffect("effectStageClear.png");
+    first->GetSprite()->setOpacity(0);
     first->initAni(kSpriteEffectPulse, centre, 3.2f, 0, 255);
-    m_parentNode->addChild(clear.get(), kEffectZ);
-    m_normalEffect.push_back(first);
 
-    tv::RefPtr<Sprite> warning = Sprite::create("effectNewZombie.png");
-    warning->setOpacity(0);
-    tv::RefPtr<kSpriteObject> second = kSpriteObject::create();
-    second->SetSprite(warning.get());
+    kSpriteObject* second = addSpriteEffect("effectNewZombie.png");
+    second->GetSprite()->setOpacity(0);
     second->initAni(kSpriteEffectPulse, centre, 3.2f, 0, 255);
     second->SetDelayTime(3.2f);
     second->SetPlaySound("SOUND_Warning");
-    m_parentNode->addChild(warning.get(), kEffectZ);
-    m_normalEffect.push_back(second);
 }

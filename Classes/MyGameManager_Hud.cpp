@@ -9,6 +9,7 @@
 #include "Menu.h"
 #include "MenuItem.h"
 #include "MyGameManager.h"
+#include "SceneCommon.h"
 #include "Sprite.h"
 #include "UserOptions.h"
 #include "kUtil.h"
@@ -27,20 +28,12 @@ std::string format(const char* fmt, int value) {
     return text;
 }
 
-// A one-item menu at z 10 on the layer; the item sits at the menu's origin.
-void addButton(TarvoNode* layer, MenuItem* item, tv::Point pos) {
-    tv::RefPtr<Menu> menu = Menu::menuWithItems({item});
-    layer->addChild(menu.get(), 10);
-    menu->setPosition(pos);
-}
+constexpr int kHudZ = 10;
 
 }  // namespace
 
 void MyGameManager::initStopedImg() {
-    tv::RefPtr<Sprite> back = Sprite::create("gameBack1.png");
-    back->setPosition(tv::Point(160, 240));
-    m_parentNode->addChild(back.get(), 0);
-    m_spBack = back.get();
+    m_spBack = scene_common::addPicture(m_parentNode, "gameBack1.png", tv::Point(160, 240), 0);
 
     struct Picture {
         const char* file;
@@ -51,24 +44,22 @@ void MyGameManager::initStopedImg() {
         {"score.png", tv::Point(110, 463)},
         {"coin.png", tv::Point(210, 56)},
     };
-    for (const Picture& p : pictures) {
-        tv::RefPtr<Sprite> sprite = Sprite::create(p.file);
-        sprite->setPosition(p.pos);
-        m_parentNode->addChild(sprite.get(), 10);
-    }
+    for (const Picture& p : pictures) scene_common::addPicture(m_parentNode, p.file, p.pos, kHudZ);
 
-    tv::RefPtr<MenuItemImage> right =
-        MenuItemImage::itemFromNormalImage("btn_right_1.png", "btn_right_2.png", this, TV_SEL(MyGameManager, callBackRight));
-    tv::RefPtr<MenuItemImage> left =
-        MenuItemImage::itemFromNormalImage("btn_left_1.png", "btn_left_2.png", this, TV_SEL(MyGameManager, callBackLeft));
-    tv::RefPtr<MenuItemImage> pause =
-        MenuItemImage::itemFromNormalImage("btn_menu.png", "btn_menu_push.png", this, TV_SEL(MyGameManager, callBackMenu));
-    tv::RefPtr<MenuItemImage> shop =
-        MenuItemImage::itemFromNormalImage("btn_shop.png", "btn_shop_push.png", this, TV_SEL(MyGameManager, callBackShop));
-    addButton(m_parentNode, shop.get(), tv::Point(31, 80));
-    addButton(m_parentNode, pause.get(), tv::Point(289, 80));
-    addButton(m_parentNode, left.get(), tv::Point(25, 26));
-    addButton(m_parentNode, right.get(), tv::Point(295, 26));
+    struct Button {
+        const char* normal;
+        const char* pushed;
+        tv::SEL_MenuHandler selector;
+        tv::Point pos;
+    };
+    const Button buttons[] = {
+        {"btn_shop.png", "btn_shop_push.png", TV_SEL(MyGameManager, callBackShop), tv::Point(31, 80)},
+        {"btn_menu.png", "btn_menu_push.png", TV_SEL(MyGameManager, callBackMenu), tv::Point(289, 80)},
+        {"btn_left_1.png", "btn_left_2.png", TV_SEL(MyGameManager, callBackLeft), tv::Point(25, 26)},
+        {"btn_right_1.png", "btn_right_2.png", TV_SEL(MyGameManager, callBackRight), tv::Point(295, 26)},
+    };
+    for (const Button& b : buttons)
+        m_parentNode->addChild(scene_common::makeButton(b.normal, b.pushed, this, b.selector, b.pos).get(), kHudZ);
 
     initStopedImgMissileIcon();
     initStopedImgMissileLv();
@@ -77,7 +68,7 @@ void MyGameManager::initStopedImg() {
 void MyGameManager::initStopedImgMissileIcon() {
     for (int type = 0; type < kMissileTypes; ++type) {
         tv::RefPtr<Sprite> icon = Sprite::create(format("missile_icon_%02d.png", type + 1));
-        m_parentNode->addChild(icon.get(), 10);
+        m_parentNode->addChild(icon.get(), kHudZ);
         icon->setVisible(false);
         m_spMissileIcon[type] = icon.get();
     }
@@ -91,8 +82,8 @@ void MyGameManager::initAtlasLabel() {
     tv::RefPtr<LabelAtlas> gameOver = LabelAtlas::create("0", "gameoverNum.png", 24, 20, '0');
     score->setPosition(tv::Point(152, 453));
     gameOver->setPosition(tv::Point(54, 252));
-    m_parentNode->addChild(score.get(), 10);
-    m_parentNode->addChild(coin.get(), 10);
+    m_parentNode->addChild(score.get(), kHudZ);
+    m_parentNode->addChild(coin.get(), kHudZ);
     m_parentNode->addChild(gameOver.get(), 21);
     gameOver->setVisible(false);
     m_labelScore = score.get();
@@ -116,10 +107,8 @@ void MyGameManager::refreshMissleIcon() {
             m_parentNode->removeChild(badge, true);
         }
         if (lv >= 1) {
-            tv::RefPtr<Sprite> badge = Sprite::create(format("missile_lv%d.png", lv));
-            badge->setPosition(tv::Point(x, kBadgeY));
-            m_parentNode->addChild(badge.get(), 10);
-            m_spMissileLv[slot] = badge.get();
+            m_spMissileLv[slot] =
+                scene_common::addPicture(m_parentNode, format("missile_lv%d.png", lv), tv::Point(x, kBadgeY), kHudZ);
         }
     }
 }
@@ -151,9 +140,14 @@ void MyGameManager::refreshMissleReady() {
 
 void MyGameManager::refreshScore() { m_labelScore->setString(format("%d", m_score)); }
 
+void MyGameManager::showNumber(LabelAtlas* label, int value, float endX, float digitStep) {
+    label->setString(format("%d", value));
+    const int digits = kUtil::getInstance()->GetCiphers(value);
+    label->setPosition(tv::Point(endX - digitStep * static_cast<float>(digits), label->position().y));
+}
+
 void MyGameManager::refreshCoin() {
-    m_labelCoin->setString(format("%d", m_gameMoney));
-    // Right-aligned: the last digit ends at x 190.
-    const int digits = kUtil::getInstance()->GetCiphers(m_gameMoney);
-    m_labelCoin->setPosition(tv::Point(174.0f - 16.0f * static_cast<float>(digits - 1), 48));
+    // Right-aligned: the last 16-point digit ends at x 190.
+    m_labelCoin->setPosition(tv::Point(m_labelCoin->position().x, 48));
+    showNumber(m_labelCoin, m_gameMoney, 190, 16);
 }

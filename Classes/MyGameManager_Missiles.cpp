@@ -268,12 +268,7 @@ void MyGameManager::setGetItem(tv::Point pos) {
     const int k = std::rand() % 3;
     char file[32];
     std::snprintf(file, sizeof file, "item_%d.png", k);
-    tv::RefPtr<Sprite> sprite = Sprite::create(file);
-    m_parentNode->addChild(sprite.get(), 11);
-    tv::RefPtr<kSpriteObject> popup = kSpriteObject::create();
-    popup->SetSprite(sprite.get());
-    popup->initAni(kSpriteEffectScale, pos, 0.5f, 0.2f, 1.0f);
-    m_normalEffect.push_back(popup);
+    addSpriteEffect(file)->initAni(kSpriteEffectScale, pos, 0.5f, 0.2f, 1.0f);
 
     switch (k) {
         case 0:  // bonus

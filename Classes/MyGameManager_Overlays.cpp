@@ -16,6 +16,7 @@
 #include "MenuItem.h"
 #include "MyGameManager.h"
 #include "Scene.h"
+#include "SceneCommon.h"
 #include "SceneMenu.h"
 #include "SingletonSoundManager.h"
 #include "SoundManager.h"
@@ -34,7 +35,7 @@ const tv::Point kGameOverPos[2] = {tv::Point(160, 202), tv::Point(160, 162)};
 
 const char* const kBuyTitle = "Buy Missile";
 
-void playClick() { SoundManager::sharedSoundManager()->playSystemSound("SOUND_Click", "wav"); }
+using scene_common::playClick;
 
 std::string format(const char* fmt, int a, int b = 0) {
     char text[48];
@@ -42,20 +43,19 @@ std::string format(const char* fmt, int a, int b = 0) {
     return text;
 }
 
-// A one-item menu at z 21 on the layer.
+// Overlay pieces sit at z 21 on the layer, above the curtain.
+constexpr int kOverlayZ = 21;
+
+// A one-item menu on the layer, parked until its overlay is shown.
 Menu* addButton(TarvoNode* layer, const char* normal, const char* pushed, tv::Ref* target,
                 tv::SEL_MenuHandler selector) {
-    tv::RefPtr<MenuItemImage> item = MenuItemImage::itemFromNormalImage(normal, pushed, target, selector);
-    tv::RefPtr<Menu> menu = Menu::menuWithItems({item.get()});
-    layer->addChild(menu.get(), 21);
+    tv::RefPtr<Menu> menu = scene_common::makeButton(normal, pushed, target, selector, kParked);
+    layer->addChild(menu.get(), kOverlayZ);
     return menu.get();
 }
 
 Sprite* addPicture(TarvoNode* layer, const char* file, tv::Point pos) {
-    tv::RefPtr<Sprite> sprite = Sprite::create(file);
-    sprite->setPosition(pos);
-    layer->addChild(sprite.get(), 21);
-    return sprite.get();
+    return scene_common::addPicture(layer, file, pos, kOverlayZ);
 }
 
 void showMenu(Menu* menu, tv::Point place, bool show) {
@@ -85,8 +85,8 @@ void MyGameManager::initStopedImgOption() {
     m_spOptionEffect = addPicture(m_parentNode, "spEffect.png", tv::Point(100, 256));
     m_pCheckOptionBGM = KUIButton::Init("check", tv::Point(220, 316), "off_1.png", "on_1.png");
     m_pCheckOptionEffect = KUIButton::Init("check", tv::Point(220, 256), "off_1.png", "on_1.png");
-    m_parentNode->addChild(m_pCheckOptionBGM.get(), 21);
-    m_parentNode->addChild(m_pCheckOptionEffect.get(), 21);
+    m_parentNode->addChild(m_pCheckOptionBGM.get(), kOverlayZ);
+    m_parentNode->addChild(m_pCheckOptionEffect.get(), kOverlayZ);
     m_menuOption[0] = addButton(m_parentNode, "back_1.png", "back_2.png", this,
                                 TV_SEL(MyGameManager, callBackOptionBack));
     showOptionUI(false);
@@ -163,11 +163,8 @@ void MyGameManager::showGameOverUI(bool show) {
     // The label is made after this overlay; the first hide comes before it exists.
     if (!m_labelGameOverScore) return;
     if (show) {
-        m_labelGameOverScore->setString(format("%d", m_score));
         // Centred on x 160: 12 points (half a digit) to the left per digit.
-        const int digits = kUtil::getInstance()->GetCiphers(m_score);
-        m_labelGameOverScore->setPosition(
-            tv::Point(160.0f - 12.0f * static_cast<float>(digits), m_labelGameOverScore->position().y));
+        showNumber(m_labelGameOverScore, m_score, 160, 12);
     }
     m_labelGameOverScore->setVisible(show);
 }
@@ -183,10 +180,23 @@ void MyGameManager::refreshMissleLv() {
         const bool locked = type >= 1 && options->GetMissileLv(type - 1) < 1;
         const std::string file =
             locked ? std::string("notBuy.png") : format("missile_%d_%d.png", type, options->GetMissileLv(type));
-        tv::RefPtr<Sprite> item = Sprite::create(file);
-        item->setPosition(shopItemPos(type));
-        m_parentNode->addChild(item.get(), 21);
-        m_spBuyMissileLv[type] = item.get();
+        m_spBuyMissileLv[type] = addPicture(m_parentNode, file.c_str(), shopItemPos(type));
+    }
+}
+
+void MyGameManager::closeCurtain(float side, int32_t state) {
+    m_spPopupBack->setScaleX(side);
+    m_gameState = state;
+    m_spPopupBack->reset();
+    m_spPopupBack->setVisible(true);
+    m_bShowingPopupBack = true;
+}
+
+void MyGameManager::runCurtain(float dt, void (MyGameManager::*showUI)(bool)) {
+    m_spPopupBack->update(dt);
+    if (m_spPopupBack->IsEnd() && m_bShowingPopupBack) {
+        m_bShowingPopupBack = false;
+        (this->*showUI)(true);
     }
 }
 
@@ -194,38 +204,18 @@ void MyGameManager::callBackMenu(tv::Ref*) {
     if (m_gameState != kGameStatePlaying) return;
     SoundManager::sharedSoundManager()->playSystemSound("SOUND_Shop", "wav");
     SingletonSoundManager::sharedSoundManager()->stopPlayingMusic();
-    m_spPopupBack->setScaleX(-1);  // the pause curtain closes from the other side
-    m_gameState = kGameStatePause;
-    m_spPopupBack->reset();
-    m_spPopupBack->setVisible(true);
-    m_bShowingPopupBack = true;
+    closeCurtain(-1, kGameStatePause);  // the pause curtain closes from the other side
 }
 
 void MyGameManager::callBackShop(tv::Ref*) {
     if (m_gameState != kGameStatePlaying) return;
     SoundManager::sharedSoundManager()->playSystemSound("SOUND_Shop", "wav");
-    m_spPopupBack->setScaleX(1);
-    m_gameState = kGameStateShop;
-    m_spPopupBack->reset();
-    m_spPopupBack->setVisible(true);
-    m_bShowingPopupBack = true;
+    closeCurtain(1, kGameStateShop);
 }
 
-void MyGameManager::runCheckPauseBack(float dt) {
-    m_spPopupBack->update(dt);
-    if (m_spPopupBack->IsEnd() && m_bShowingPopupBack) {
-        m_bShowingPopupBack = false;
-        showPauseUI(true);
-    }
-}
+void MyGameManager::runCheckPauseBack(float dt) { runCurtain(dt, &MyGameManager::showPauseUI); }
 
-void MyGameManager::runCheckShopBack(float dt) {
-    m_spPopupBack->update(dt);
-    if (m_spPopupBack->IsEnd() && m_bShowingPopupBack) {
-        m_bShowingPopupBack = false;
-        showShopUI(true);
-    }
-}
+void MyGameManager::runCheckShopBack(float dt) { runCurtain(dt, &MyGameManager::showShopUI); }
 
 void MyGameManager::callBackPauseResume(tv::Ref*) {
     playClick();
