@@ -1,5 +1,6 @@
 // Images and their conversion into texture pixels: padding to powers of two, the format choice
 // and the 16-bit packing.
+#include <algorithm>
 #include <png.h>
 
 #include <cstring>
@@ -77,8 +78,22 @@ bool readPNGInto(PNGHeader* header, std::vector<uint8_t>* rgba,
     return true;
 }
 
+// Every chunk must fit in the file: libpng allocates the length a chunk claims before reading
+// its data, so one damaged length field would cost as much memory as it says (gigabytes).
+bool chunksFitInFile(const std::vector<uint8_t>& b) {
+    size_t pos = 8;
+    while (b.size() - pos >= 8) {
+        const size_t length = (size_t{b[pos]} << 24) | (size_t{b[pos + 1]} << 16) | (size_t{b[pos + 2]} << 8) | b[pos + 3];
+        if (length > b.size() - pos - 8) return false;  // data and CRC past the end
+        if (std::memcmp(&b[pos + 4], "IEND", 4) == 0) return true;
+        pos += 8 + length + std::min<size_t>(4, b.size() - pos - 8 - length);
+    }
+    return true;
+}
+
 bool readPNG(const std::vector<uint8_t>& bytes, PNGHeader* header, std::vector<uint8_t>* rgba) {
     if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return false;
+    if (!chunksFitInFile(bytes)) return false;
     std::vector<png_bytep> rows;
     PNGReader reader{&bytes};
     return readPNGInto(header, rgba, &rows, &reader);
