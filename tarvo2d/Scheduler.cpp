@@ -100,8 +100,10 @@ bool Scheduler::isActive(const Timer* t) const { return contains(scheduledMethod
 void Scheduler::scheduleTimer(Timer* t) {
     if (!t) return;
     if (contains(methodsToRemove_, t)) {
+        // An active timer unscheduled more than once stands in the queue more than once; every
+        // entry goes, or the one left would take it out at the next tick.
         tv::RefPtr<Timer> keep(t);
-        eraseFirst(methodsToRemove_, t);
+        std::erase_if(methodsToRemove_, [t](const auto& p) { return p.get() == t; });
         return;
     }
     if (contains(scheduledMethods_, t) || contains(methodsToAdd_, t)) {

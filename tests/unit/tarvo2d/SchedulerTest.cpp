@@ -82,6 +82,18 @@ TEST_F(SchedulerTest, QueuesCancelEachOther) {
     s()->tick(0.1f);
     EXPECT_EQ(s()->activeCount(), 2u);
     EXPECT_EQ(s()->pendingRemoveCount(), 0u);
+
+    // Unscheduled twice, then scheduled once: every pending removal is cancelled, and the timer
+    // keeps its place and keeps firing.
+    p->calls.clear();
+    s()->unscheduleTimer(t);
+    s()->unscheduleTimer(t);
+    s()->scheduleTimer(t);
+    EXPECT_EQ(s()->pendingRemoveCount(), 0u);
+    s()->tick(0.1f);
+    s()->tick(0.1f);
+    EXPECT_TRUE(s()->isActive(t));
+    EXPECT_EQ(p->calls.size(), 4u);  // both timers, both ticks
 }
 
 TEST_F(SchedulerTest, RefusedRequestsLogAndRaiseNamedExceptions) {
