@@ -2,6 +2,9 @@
 // baseline loop that does the same amount of bookkeeping-free work.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,21 @@
 #include "GLContext.h"
 #include "Scheduler.h"
 #include "TarvoNode.h"
+
+// Every heap allocation of the process is counted, so a benchmark can report how many its loop made.
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+// GCC takes the malloc/free pair below for a mismatch once the replacements are inlined.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -32,6 +50,39 @@ void BM_SchedulerTick(benchmark::State& state) {
     Scheduler::releaseShared();
 }
 BENCHMARK(BM_SchedulerTick)->Arg(1000);
+
+// A node that leaves and re-enters the running scene: unschedule -> tick -> schedule -> tick, with
+// other timers active. Once the lists are warm, a cycle must not touch the heap; the benchmark
+// reports the allocations per cycle and fails when there are any.
+void BM_SchedulerSteadyCycleAllocations(benchmark::State& state) {
+    Scheduler* s = Scheduler::sharedScheduler();
+    std::vector<tv::RefPtr<Ticker>> targets;
+    std::vector<tv::RefPtr<Timer>> timers;
+    for (int i = 0; i < 20; ++i) {
+        targets.emplace_back(new Ticker());
+        timers.push_back(Timer::timerWithTarget(targets.back(), TV_SEL(Ticker, tick)));
+        s->scheduleTimer(timers.back());
+    }
+    auto cycle = [&] {
+        for (int i = 0; i < 3; ++i) s->unscheduleTimer(timers[i]);
+        s->tick(1.0f / 60);
+        for (int i = 0; i < 3; ++i) s->scheduleTimer(timers[i]);
+        s->tick(1.0f / 60);
+    };
+    cycle();  // warm-up: the first ticks may still size the lists
+    long before = g_allocations.load();
+    for (auto _ : state) cycle();
+    long allocations = g_allocations.load() - before;
+    double perCycle = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_cycle"] = perCycle;
+    if (allocations != 0) {
+        static std::string why;
+        why = "a steady scheduler cycle allocated (" + std::to_string(perCycle) + " per cycle)";
+        state.SkipWithError(why.c_str());
+    }
+    Scheduler::releaseShared();
+}
+BENCHMARK(BM_SchedulerSteadyCycleAllocations);
 
 // Plain calls through a function pointer, for scale.
 void BM_DirectCallsBaseline(benchmark::State& state) {

@@ -74,6 +74,8 @@ Scheduler::Scheduler() {
     scheduledMethods_.reserve(50);
     methodsToRemove_.reserve(20);
     methodsToAdd_.reserve(20);
+    removing_.reserve(20);
+    adding_.reserve(20);
 }
 
 Scheduler::~Scheduler() {
@@ -153,18 +155,19 @@ void Scheduler::tick(float dt) {
     tv::RefPtr<Scheduler> self(this);  // a callback may end the Director, which releases us
     float delta = (timeScale_ == 1.0f) ? dt : dt * timeScale_;
 
+    // The queues are swapped with kept spares rather than moved out, so their storage stays and a
+    // steady tick allocates nothing.
     if (!methodsToRemove_.empty()) {
         // Taken out of the queue first, so a target freed here that unschedules in its
         // destructor sees a consistent state.
-        auto removing = std::move(methodsToRemove_);
-        methodsToRemove_.clear();
-        for (auto& t : removing) eraseFirst(scheduledMethods_, t.get());
-        removing.clear();
+        methodsToRemove_.swap(removing_);
+        for (auto& t : removing_) eraseFirst(scheduledMethods_, t.get());
+        removing_.clear();
     }
     if (!methodsToAdd_.empty()) {
-        auto adding = std::move(methodsToAdd_);
-        methodsToAdd_.clear();
-        for (auto& t : adding) scheduledMethods_.push_back(std::move(t));
+        methodsToAdd_.swap(adding_);
+        for (auto& t : adding_) scheduledMethods_.push_back(std::move(t));
+        adding_.clear();
     }
 
     ticking_ = true;

@@ -70,6 +70,9 @@ private:
     std::vector<tv::RefPtr<Timer>> scheduledMethods_;
     std::vector<tv::RefPtr<Timer>> methodsToRemove_;
     std::vector<tv::RefPtr<Timer>> methodsToAdd_;
+    // Spares the queues are swapped with while a tick applies them (empty between ticks).
+    std::vector<tv::RefPtr<Timer>> removing_;
+    std::vector<tv::RefPtr<Timer>> adding_;
     float timeScale_ = 1.0f;
     bool ticking_ = false;
     bool unscheduleAllPending_ = false;
