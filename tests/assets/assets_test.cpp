@@ -230,9 +230,11 @@ TEST(Images, ExplosionsFadeOutOverTheirFrames) {
         for (int f = 0; f < c.frames; ++f)
             a.push_back(cellAlpha(img, (f % c.perRow) * c.cw, (f / c.perRow) * c.ch, c.cw, c.ch));
         double peak = *std::max_element(a.begin(), a.end());
-        // It grows first, then ends nearly transparent.
+        // It grows first, then ends nearly transparent: a last frame that still covers the cell
+        // makes the cloud pop off when the sheet ends.
         EXPECT_LT(a.front(), peak);
         EXPECT_LT(a.back(), peak * 0.25);
+        EXPECT_LT(a.back() / (c.cw * c.ch), 0.03) << "last frame still covers the cell";
     }
 }
 

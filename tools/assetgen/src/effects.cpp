@@ -1,6 +1,7 @@
 // Building damage loops, building collapse, the curtain and the wave banners.
 #include "art.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,31 +21,53 @@ struct DamageLevel {
     double roof;        // height of the roof line above the cell bottom
 };
 
-void flameTongue(cairo_t* cr, double x, double base, double w, double h, double lean) {
-    auto shape = [&](double sw, double sh) {
+// One tongue of fire from its base at (x, base): a teardrop whose tip curls with lean, drawn as
+// nested layers from a dark red rim to a white-hot core near the base.
+void flameTongue(cairo_t* cr, double x, double base, double w, double h, double lean, double curl) {
+    auto shape = [&](double sw, double sh, double lift) {
+        double b = base - lift;
+        double tipX = x + lean * sh * 0.35, tipY = b - sh;
         cairo_new_path(cr);
-        cairo_move_to(cr, x - sw / 2, base);
-        cairo_curve_to(cr, x - sw / 2, base - sh * 0.5, x + lean * sh * 0.2 - sw * 0.2, base - sh * 0.7,
-                       x + lean * sh * 0.3, base - sh);
-        cairo_curve_to(cr, x + lean * sh * 0.2 + sw * 0.25, base - sh * 0.6, x + sw / 2, base - sh * 0.4, x + sw / 2,
-                       base);
+        cairo_move_to(cr, x - sw / 2, b);
+        cairo_curve_to(cr, x - sw * 0.62, b - sh * 0.35, x - sw * 0.1 + lean * sh * 0.1, b - sh * 0.55 - curl * sw * 0.2,
+                       tipX, tipY);
+        cairo_curve_to(cr, x + sw * 0.25 + lean * sh * 0.2, b - sh * 0.5 + curl * sw * 0.3, x + sw * 0.62, b - sh * 0.3,
+                       x + sw / 2, b);
+        cairo_curve_to(cr, x + sw * 0.3, b + sw * 0.22, x - sw * 0.3, b + sw * 0.22, x - sw / 2, b);
         cairo_close_path(cr);
     };
-    shape(w, h);
-    setColor(cr, hex(0xe8401a));
+    shape(w, h, 0);
+    setColor(cr, hex(0xd8301a, 0.92));
     cairo_fill_preserve(cr);
-    setColor(cr, alpha(hex(0x5a1008), 0.7));
-    cairo_set_line_width(cr, 1.0);
+    setColor(cr, alpha(hex(0x5a1008), 0.55));
+    cairo_set_line_width(cr, 0.9);
     cairo_stroke(cr);
-    shape(w * 0.7, h * 0.72);
-    setColor(cr, hex(0xff9a2e));
+    shape(w * 0.74, h * 0.74, w * 0.05);
+    setColor(cr, hex(0xff7a1a));
     cairo_fill(cr);
-    shape(w * 0.42, h * 0.42);
-    setColor(cr, hex(0xffe27a));
+    shape(w * 0.5, h * 0.48, w * 0.08);
+    setColor(cr, hex(0xffd34a));
     cairo_fill(cr);
-    shape(w * 0.2, h * 0.18);
-    setColor(cr, hex(0xffffff));
+    shape(w * 0.26, h * 0.24, w * 0.1);
+    setColor(cr, hex(0xfff8e0));
     cairo_fill(cr);
+}
+
+// A soft, irregular puff: a few overlapping soft blobs, lit on the upper left.
+void smokeBlob(cairo_t* cr, double x, double y, double r, Color light, Color dark, double a, uint64_t seed) {
+    Rng rng(seed);
+    for (int k = 0; k < 4; ++k) {
+        double ang = rng.range(0, 2 * kPi), d = k == 0 ? 0 : r * rng.range(0.35, 0.6);
+        double bx = x + std::cos(ang) * d, by = y + std::sin(ang) * d * 0.8, br = r * (k == 0 ? 1.0 : rng.range(0.55, 0.8));
+        cairo_pattern_t* p = cairo_pattern_create_radial(bx - br * 0.25, by - br * 0.3, br * 0.1, bx, by, br);
+        cairo_pattern_add_color_stop_rgba(p, 0, light.r, light.g, light.b, a * 0.9);
+        cairo_pattern_add_color_stop_rgba(p, 0.55, dark.r, dark.g, dark.b, a * 0.7);
+        cairo_pattern_add_color_stop_rgba(p, 1, dark.r, dark.g, dark.b, 0);
+        cairo_set_source(cr, p);
+        cairo_arc(cr, bx, by, br, 0, 2 * kPi);
+        cairo_fill(cr);
+        cairo_pattern_destroy(p);
+    }
 }
 
 void damageSheet(const Output& out, const DamageLevel& L) {
@@ -52,29 +75,41 @@ void damageSheet(const Output& out, const DamageLevel& L) {
     int rows = (frames + L.perRow - 1) / L.perRow;
     Canvas c(L.cw * L.perRow, L.ch * rows);
     Rng rng(std::string(L.name));
-    struct Puff { double phase, x, drift, r, wob; int speed; };
+    struct Puff { double phase, x, drift, r, wob; uint64_t seed; };
     std::vector<Puff> puffs;
     for (int i = 0; i < L.smoke; ++i)
-        puffs.push_back({i / double(L.smoke) + rng.range(-0.02, 0.02), rng.range(-1, 1) * L.smokeWidth * 0.35,
-                         rng.range(-0.3, 0.6) * L.smokeWidth, L.smokeR * rng.range(0.75, 1.25), rng.range(0, 1),
-                         1});
-    struct Fire { double x, y, w, h, phase; int k; };
+        puffs.push_back({i / double(L.smoke) + rng.range(-0.03, 0.03), rng.range(-1, 1) * L.smokeWidth * 0.3,
+                         rng.range(-0.2, 0.7) * L.smokeWidth, L.smokeR * rng.range(0.7, 1.3), rng.range(0, 1),
+                         rng.next()});
+    // Fires: a few tongues each, tall ones in the middle, every tongue on its own beat.
+    struct Tongue { double dx, w, h, lean, phase; int k; };
+    struct Fire { double x, y, s; std::vector<Tongue> tongues; };
     std::vector<Fire> fires;
     for (int i = 0; i < L.fires; ++i) {
         double x = L.cw / 2.0 + (L.fires == 1 ? 0 : (i / double(L.fires - 1) - 0.5) * L.cw * 0.6);
         x += rng.range(-3, 3);
         bool roofFire = i % 3 != 1;
-        double y = L.ch - (roofFire ? L.roof : L.roof * rng.range(0.35, 0.7));
-        double s = roofFire ? 1.0 : 0.6;
-        fires.push_back({x, y, L.fireW * s * rng.range(0.8, 1.2), L.fireH * s * rng.range(0.8, 1.2), rng.uni(),
-                         1 + rng.below(3)});
+        double y = L.ch - (roofFire ? L.roof + rng.range(-5, 6) : L.roof * rng.range(0.35, 0.7));
+        double s = (roofFire ? 1.0 : 0.6) * rng.range(0.7, 1.25);
+        Fire fi{x, y, s, {}};
+        int n = 3 + rng.below(3);
+        for (int k = 0; k < n; ++k) {
+            double u = n == 1 ? 0 : k / double(n - 1) - 0.5;  // -0.5 .. 0.5 across the fire
+            double tall = 1.1 - std::abs(u) * 1.0 + rng.range(-0.15, 0.15);
+            fi.tongues.push_back({u * L.fireW * s * 1.1 + rng.range(-1.5, 1.5), L.fireW * s * rng.range(0.6, 0.85),
+                                  L.fireH * s * std::max(0.35, tall), u * 0.8 + rng.range(-0.3, 0.3), rng.uni(),
+                                  1 + rng.below(3)});
+        }
+        // Tall ones last, so they stand in front.
+        std::sort(fi.tongues.begin(), fi.tongues.end(), [](const Tongue& a, const Tongue& b) { return a.h < b.h; });
+        fires.push_back(fi);
     }
     struct Ember { double phase, x, drift; };
     std::vector<Ember> embers;
     for (int i = 0; i < L.fires * 4; ++i) embers.push_back({rng.uni(), rng.range(-0.3, 0.3) * L.cw, rng.range(-8, 8)});
 
-    Color smokeLight = mix(hex(0x9a94a0), hex(0x2a2630), L.smokeDark);
-    Color smokeShade = shade(smokeLight, 0.7);
+    Color smokeLight = mix(hex(0xa8a2ae), hex(0x3a3640), L.smokeDark);
+    Color smokeShade = mix(hex(0x5a5460), hex(0x121016), L.smokeDark);
     for (int f = 0; f < frames; ++f) {
         cairo_t* cr = c;
         double ox = (f % L.perRow) * L.cw, oy = (f / L.perRow) * L.ch;
@@ -83,40 +118,50 @@ void damageSheet(const Output& out, const DamageLevel& L) {
         cairo_rectangle(cr, ox, oy, L.cw, L.ch);
         cairo_clip(cr);
         cairo_translate(cr, ox, oy);
-        // Smoke: every puff rises once per loop, so frame 8 equals frame 0 exactly.
-        double srcY = L.ch - L.roof - (L.fires ? L.fireH * 0.5 : 0);
+        // Smoke: every puff rises once per loop, so frame 8 equals frame 0 exactly. Puffs swell,
+        // drift with the wind and thin out as they climb; the highest are drawn first (behind).
+        double srcY = L.ch - L.roof - (L.fires ? L.fireH * 0.4 : 0);
         double rise = srcY - L.smokeR * 1.2;
-        cairo_push_group(cr);
+        std::vector<std::pair<double, const Puff*>> order;
         for (const Puff& p : puffs) {
-            double a = p.phase + t * p.speed;
-            a -= std::floor(a);
+            double a = p.phase + t;
+            order.push_back({a - std::floor(a), &p});
+        }
+        std::sort(order.begin(), order.end(), [](auto& x, auto& y) { return x.first > y.first; });
+        cairo_push_group(cr);
+        for (auto& [a, pp] : order) {
+            const Puff& p = *pp;
             double y = srcY - a * rise;
-            double x = L.cw / 2.0 + p.x * (1 - a) + p.drift * a + std::sin(2 * kPi * (a + p.wob)) * L.smokeR * 0.3;
-            double r = p.r * (0.35 + a * 1.1);
-            double al = std::pow(std::sin(kPi * a), 0.7);
-            cairo_arc(cr, x, y, r, 0, 2 * kPi);
-            setColor(cr, alpha(smokeShade, al));
-            cairo_fill(cr);
-            cairo_arc(cr, x - r * 0.18, y - r * 0.18, r * 0.78, 0, 2 * kPi);
-            setColor(cr, alpha(smokeLight, al));
-            cairo_fill(cr);
+            double x = L.cw / 2.0 + p.x * (1 - a) + p.drift * a * a + std::sin(2 * kPi * (a + p.wob)) * L.smokeR * 0.25;
+            double r = p.r * (0.5 + a * 1.5);
+            double al = smooth(0.0, 0.12, a) * std::pow(1 - a, 1.4);
+            smokeBlob(cr, x, y, r, smokeLight, smokeShade, al, p.seed);
         }
         cairo_pop_group_to_source(cr);
-        cairo_paint_with_alpha(cr, 0.8);
+        cairo_paint_with_alpha(cr, 0.85);
         // Fire glow and tongues.
         for (const Fire& fi : fires) {
-            double flick = std::sin(2 * kPi * (t * fi.k + fi.phase));
-            radialGlow(cr, fi.x, fi.y - fi.h * 0.3, fi.h * 0.9, hex(0xff8a2a, 0.35), hex(0xff5a1a, 0));
-            double h = fi.h * (0.82 + 0.18 * flick);
-            flameTongue(cr, fi.x - fi.w * 0.28, fi.y, fi.w * 0.6, h * 0.7, -0.4 - 0.2 * flick);
-            flameTongue(cr, fi.x + fi.w * 0.28, fi.y, fi.w * 0.6, h * 0.75 * (0.9 - 0.1 * flick), 0.4);
-            flameTongue(cr, fi.x, fi.y, fi.w, h, 0.25 * flick);
+            double glow = 0.3 + 0.08 * std::sin(2 * kPi * (t * 2 + fi.x * 0.1));
+            radialGlow(cr, fi.x, fi.y - L.fireH * fi.s * 0.3, L.fireH * fi.s * 0.95, hex(0xff8a2a, glow),
+                       hex(0xff5a1a, 0));
+            for (const Tongue& tg : fi.tongues) {
+                double ph = 2 * kPi * (t * tg.k + tg.phase);
+                double h = tg.h * (0.78 + 0.22 * std::sin(ph)) * (1 + 0.08 * std::sin(3 * ph + 1));
+                double lean = tg.lean + 0.35 * std::sin(ph + 1.7);
+                flameTongue(cr, fi.x + tg.dx, fi.y, tg.w, h, lean, std::sin(2 * ph));
+            }
+            // A lick of flame breaking off above the fire.
+            double a = std::fmod(t * 2 + fi.x * 0.013, 1.0);
+            double h = L.fireH * fi.s * 0.28 * (1 - a);
+            if (h > 1.5)
+                flameTongue(cr, fi.x + std::sin(fi.x + a * 3) * 3, fi.y - L.fireH * fi.s * (0.75 + a * 0.6), h * 0.6, h,
+                            0.2, 0);
         }
         for (const Ember& e : embers) {
             double a = e.phase + t;
             a -= std::floor(a);
             double y = srcY - a * L.roof * 1.4, x = L.cw / 2.0 + e.x + e.drift * a;
-            cairo_arc(cr, x, y, 1.2, 0, 2 * kPi);
+            cairo_arc(cr, x, y, 1.1, 0, 2 * kPi);
             setColor(cr, hex(0xffd34a, std::sin(kPi * a)));
             cairo_fill(cr);
         }
@@ -145,7 +190,8 @@ void collapse(const Output& out) {
         cairo_rectangle(cr, ox, oy, cs, cs);
         cairo_clip(cr);
         cairo_translate(cr, ox + cs / 2.0, oy + cs / 2.0);
-        double fade = t < 0.45 ? 1.0 : 1 - (t - 0.45) / 0.55 * 0.95;
+        // The cloud thins out over the second half and is gone by the last frame.
+        double fade = t < 0.4 ? 1.0 : std::pow(1 - (t - 0.4) / 0.6 * 0.955, 1.6);
         // Fireball first, the building bursting.
         if (t < 0.45) {
             double k = 1 - t / 0.45;
@@ -158,20 +204,17 @@ void collapse(const Output& out) {
             setColor(cr, hex(0xffe27a, 0.9 * k));
             cairo_fill(cr);
         }
-        // Rolling dust cloud, spreading along the ground and rising.
-        for (const Dust& d : dust) {
+        // Rolling dust cloud, spreading along the ground and rising: soft puffs, no hard rims.
+        for (size_t i = 0; i < dust.size(); ++i) {
+            const Dust& d = dust[i];
             double g = smooth(0.0, 0.6, t + d.phase * 0.1);
-            double r = d.r * (0.35 + g * 0.75);
+            double r = d.r * (0.35 + g * 0.9);
             double x = d.x * (0.3 + g * 0.7);
             x = std::max(-72 + r, std::min(72 - r, x));
             double y = 20 + d.y * 0.8 - g * 30 - t * 20 * d.phase;
             Color col = mix(hex(0xd86a2a), hex(0x8a8078), smooth(0.05, 0.4, t));
-            cairo_arc(cr, x, y, r, 0, 2 * kPi);
-            setColor(cr, alpha(shade(col, 0.78), 0.9 * fade * smooth(0.0, 0.12, t + 0.04)));
-            cairo_fill(cr);
-            cairo_arc(cr, x - r * 0.2, y - r * 0.22, r * 0.72, 0, 2 * kPi);
-            setColor(cr, alpha(col, 0.9 * fade * smooth(0.0, 0.12, t + 0.04)));
-            cairo_fill(cr);
+            double a = 0.85 * fade * smooth(0.0, 0.12, t + 0.04);
+            smokeBlob(cr, x, y, r, shade(col, 1.15), shade(col, 0.7), a, 991 + i);
         }
         // Flying chunks under gravity.
         for (const Chunk& ch : chunks) {
@@ -195,15 +238,16 @@ void collapse(const Output& out) {
     out.png("obj_explotion150150.png", c);
 }
 
-// Curtain closing as blinds over the play screen; the last frame is an even translucent backdrop.
+// Curtain drawn across the play screen from the left: a velvet cloth whose folds stretch as it
+// travels, its free lower corner lagging behind the rail, a shadow ahead of its hem. The last
+// frame is an even translucent backdrop that stays under the overlay.
 void curtain(const Output& out) {
     Canvas c(960, 960);
-    const int slats = 8;
-    const double sw = 320.0 / slats;
+    static const double cover[5] = {0.2, 0.42, 0.63, 0.82, 0.97};
+    const Color deep = hex(0x07081a), cloth = hex(0x1c2350), sheen = hex(0x4a5a9a);
     for (int f = 0; f < 6; ++f) {
         cairo_t* cr = c;
         double ox = (f % 3) * 320, oy = (f / 3) * 480;
-        double k = (f + 1) / 6.0;
         cairo_save(cr);
         cairo_rectangle(cr, ox, oy, 320, 480);
         cairo_clip(cr);
@@ -212,18 +256,77 @@ void curtain(const Output& out) {
             cairo_rectangle(cr, 0, 0, 320, 480);
             setColor(cr, hex(0x0a0c18, 0.7));
             cairo_fill(cr);
-        } else {
-            for (int s = 0; s < slats; ++s) {
-                // Slats close from the left edge of each band, staggered across the screen.
-                double kk = clamp01(k * 1.25 - s * 0.03);
-                double w = sw * kk;
-                cairo_rectangle(cr, s * sw, 0, w, 480);
-                setColor(cr, hex(0x0a0c18, 0.5 + 0.2 * k));
-                cairo_fill(cr);
-                cairo_rectangle(cr, s * sw + w - 2, 0, 2, 480);
-                setColor(cr, hex(0x9fb3ff, 0.35 * (1 - k)));
-                cairo_fill(cr);
-            }
+            cairo_restore(cr);
+            continue;
+        }
+        double edge = 320 * cover[f];
+        // The lower corner swings behind while the cloth moves and settles as it closes.
+        double lag = 26 * (1 - cover[f]) + 4;
+        auto hem = [&](double y) {
+            double k = y / 480;
+            return edge - lag * k * k + 2.5 * std::sin(y / 31.0 + f * 1.3) * k;
+        };
+        // Shadow the cloth throws ahead of its hem.
+        cairo_new_path(cr);
+        cairo_move_to(cr, 0, 0);
+        for (int y = 0; y <= 480; y += 8) cairo_line_to(cr, hem(y) + 16, y);
+        cairo_line_to(cr, 0, 480);
+        cairo_close_path(cr);
+        cairo_pattern_t* sh = cairo_pattern_create_linear(edge - 30, 0, edge + 16, 0);
+        cairo_pattern_add_color_stop_rgba(sh, 0, 0, 0, 0, 0.35);
+        cairo_pattern_add_color_stop_rgba(sh, 1, 0, 0, 0, 0);
+        cairo_set_source(cr, sh);
+        cairo_fill(cr);
+        cairo_pattern_destroy(sh);
+        // The cloth: folds as a gradient across its width, a few more as it stretches.
+        auto clothPath = [&] {
+            cairo_new_path(cr);
+            cairo_move_to(cr, -2, 0);
+            for (int y = 0; y <= 480; y += 8) cairo_line_to(cr, hem(y), y);
+            cairo_line_to(cr, -2, 480);
+            cairo_close_path(cr);
+        };
+        clothPath();
+        int folds = 5 + int(cover[f] * 7);
+        double contrast = f == 4 ? 0.55 : 1.0;  // the last folds relax before the cloth goes flat
+        cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, edge, 0);
+        for (int i = 0; i <= folds * 4; ++i) {
+            double u = i / double(folds * 4);
+            double b = 0.5 + 0.5 * std::cos(2 * kPi * u * folds);
+            b = std::pow(b, 1.6) * contrast + (1 - contrast) * 0.35;
+            Color col = b < 0.5 ? mix(deep, cloth, b * 2) : mix(cloth, sheen, (b - 0.5) * 2);
+            cairo_pattern_add_color_stop_rgba(p, u, col.r, col.g, col.b, 0.9);
+        }
+        cairo_set_source(cr, p);
+        cairo_fill_preserve(cr);
+        cairo_pattern_destroy(p);
+        // Light from above: the rail end is lit, the floor end falls into shade.
+        cairo_pattern_t* v = cairo_pattern_create_linear(0, 0, 0, 480);
+        cairo_pattern_add_color_stop_rgba(v, 0, 1, 1, 1, 0.10);
+        cairo_pattern_add_color_stop_rgba(v, 0.25, 1, 1, 1, 0.0);
+        cairo_pattern_add_color_stop_rgba(v, 1, 0, 0, 0, 0.35);
+        cairo_set_source(cr, v);
+        cairo_fill(cr);
+        cairo_pattern_destroy(v);
+        // The hem: a dark rolled edge with a line of light along it.
+        cairo_new_path(cr);
+        for (int y = 0; y <= 480; y += 8) cairo_line_to(cr, hem(y) - 1.5, y);
+        setColor(cr, alpha(pal::inkSolid, 0.9));
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+        cairo_new_path(cr);
+        for (int y = 0; y <= 480; y += 8) cairo_line_to(cr, hem(y) - 4.5, y);
+        setColor(cr, hex(0x9fb3ff, 0.45));
+        cairo_set_line_width(cr, 1.2);
+        cairo_stroke(cr);
+        // The pelmet along the top of the cloth, with its rings.
+        cairo_rectangle(cr, 0, 0, edge, 5);
+        fillVGradient(cr, 0, hex(0x5a6a9a), 5, hex(0x202a4a));
+        cairo_new_path(cr);
+        for (double x = 6; x < edge; x += edge / folds) {
+            cairo_arc(cr, x, 5, 2.2, 0, 2 * kPi);
+            setColor(cr, hex(0x9fb3ff, 0.8));
+            cairo_fill(cr);
         }
         cairo_restore(cr);
     }

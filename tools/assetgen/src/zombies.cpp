@@ -458,39 +458,97 @@ static void iceZombie(const Output& out) {
     out.png("iceZombie.png", c);
 }
 
+// The landing: a flash and a puff of dust, a splash of green goo and blood that spreads flat on
+// the roof while its drops arc out as streaks, then a stain that fades away.
 static void zombieSplat(const Output& out) {
     const int s = 55;
     Canvas c(s * 5, s);
     Rng rng("splat");
-    std::vector<std::pair<double, double>> drops;
-    for (int i = 0; i < 10; ++i) drops.push_back({rng.range(0, 2 * kPi), rng.range(0.6, 1.0)});
+    struct Drop { double ang, speed, size; bool blood; };
+    std::vector<Drop> drops;
+    for (int i = 0; i < 9; ++i)
+        drops.push_back({kPi * (1.1 + 0.8 * i / 8.0) + rng.range(-0.12, 0.12), rng.range(0.7, 1.0), rng.range(1.6, 2.6),
+                         i % 3 == 1});
+    const double groundY = s * 0.66;
     for (int f = 0; f < 5; ++f) {
         cairo_t* cr = c;
-        double cx = f * s + s / 2.0, cy = s * 0.58, t = f / 4.0;
+        const double cx = f * s + s / 2.0, t = f / 4.0;
         cairo_save(cr);
         cairo_rectangle(cr, f * s, 0, s, s);
         cairo_clip(cr);
-        double fade = 1 - t * 0.85;
-        double r = 12 + 14 * std::sqrt(t);
-        // Dust puff.
-        radialGlow(cr, cx, cy - t * 6, r * 1.1, hex(0x8a8078, 0.7 * fade), hex(0x8a8078, 0));
-        // Flash and fire burst.
-        if (f < 3) {
-            radialGlow(cr, cx, cy, r, hex(0xfff4c0, 0.95 * (1 - t * 1.5)), hex(0xff7a1a, 0));
-            drawStar(cr, cx, cy, r * 0.9, r * 0.45, 9, f * 0.3);
-            setColor(cr, hex(0xff9a2e, 0.85 * (1 - t * 1.6)));
+        const double fade = std::pow(1 - t * 0.9, 1.5);
+        // Dust kicked up on both sides, rising and thinning.
+        for (int side = -1; side <= 1; side += 2) {
+            double r = 7 + 10 * std::sqrt(t);
+            radialGlow(cr, cx + side * (5 + 12 * t), groundY - 3 - 7 * t, r, hex(0xa89c90, 0.75 * fade),
+                       hex(0x8a8078, 0));
+        }
+        // Impact flash.
+        if (f < 2) {
+            double k = 1 - f * 0.55;
+            radialGlow(cr, cx, groundY - 2, 16 + 6 * f, hex(0xfff4c0, 0.95 * k), hex(0xff9a2e, 0));
+            drawStar(cr, cx, groundY - 3, 13 + 5 * f, 4, 8, 0.2);
+            setColor(cr, hex(0xfff4c0, 0.8 * k));
             cairo_fill(cr);
         }
-        // Green goo and blood drops flying.
-        for (size_t i = 0; i < drops.size(); ++i) {
-            double a = drops[i].first, d = (6 + 20 * t) * drops[i].second;
-            double x = cx + std::cos(a) * d, y = cy + std::sin(a) * d * 0.7 + t * t * 10;
-            cairo_arc(cr, x, y, 3.2 - t * 1.6, 0, 2 * kPi);
-            setColor(cr, alpha(i % 3 == 0 ? kBlood : kSkin, fade));
+        // Goo puddle spreading flat, its rim splashing up.
+        double pw = 6 + 16 * std::sqrt(t), ph = 2.5 + 2 * std::sqrt(t);
+        cairo_new_path(cr);
+        int lobes = 9;
+        for (int k = 0; k <= lobes * 2; ++k) {
+            double a = 2 * kPi * k / (lobes * 2);
+            double rr = (k % 2 ? 0.82 : 1.0);
+            cairo_line_to(cr, cx + std::cos(a) * pw * rr, groundY + std::sin(a) * ph * rr);
+        }
+        cairo_close_path(cr);
+        setColor(cr, alpha(kSkinDark, 0.95 * fade));
+        cairo_fill_preserve(cr);
+        setColor(cr, alpha(kSkinLine, 0.8 * fade));
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+        ellipsePath(cr, cx - pw * 0.15, groundY - ph * 0.2, pw * 0.55, ph * 0.5);
+        setColor(cr, alpha(kSkin, fade));
+        cairo_fill(cr);
+        ellipsePath(cr, cx + pw * 0.2, groundY + ph * 0.1, pw * 0.25, ph * 0.4);
+        setColor(cr, alpha(kBlood, 0.9 * fade));
+        cairo_fill(cr);
+        // A crown of goo in the first frames.
+        if (f >= 1 && f <= 2) {
+            double ch = f == 1 ? 9 : 6, cw = pw * 0.9;
+            cairo_new_path(cr);
+            cairo_move_to(cr, cx - cw, groundY);
+            for (int k = 0; k <= 6; ++k) {
+                double x = cx - cw + 2 * cw * k / 6.0;
+                double tip = (k % 2 ? 1.0 : 0.45) * ch * (1 - std::abs(k - 3) / 5.0);
+                cairo_line_to(cr, x, groundY - tip);
+            }
+            cairo_line_to(cr, cx + cw, groundY);
+            cairo_close_path(cr);
+            setColor(cr, alpha(kSkin, 0.95 * fade));
             cairo_fill_preserve(cr);
-            setColor(cr, alpha(kSkinLine, fade * 0.8));
-            cairo_set_line_width(cr, 0.8);
+            setColor(cr, alpha(kSkinLine, 0.8 * fade));
+            cairo_set_line_width(cr, 0.9);
             cairo_stroke(cr);
+        }
+        // Drops flying out on arcs, drawn as short streaks along their path.
+        if (f >= 1) {
+            for (const Drop& d : drops) {
+                // Out along a parabola: up to its peak halfway, back down to the roof at the end.
+                auto pos = [&](double tt) {
+                    double up = -std::sin(d.ang);
+                    return std::pair<double, double>(cx + std::cos(d.ang) * 24 * d.speed * tt,
+                                                     groundY - 2 - 4 * tt * (1 - tt) * 20 * d.speed * up);
+                };
+                double tt = t;
+                auto [x1, y1] = pos(tt);
+                auto [x0, y0] = pos(std::max(0.0, tt - 0.12));
+                if (f == 4) continue;  // landed
+                double a = f == 3 ? 0.7 : 1.0;
+                cairo_move_to(cr, x0, y0);
+                cairo_line_to(cr, x1, y1);
+                Color col = d.blood ? kBlood : kSkin;
+                strokeTwice(cr, alpha(kSkinLine, 0.8 * a), d.size + 1.4, alpha(col, a), d.size);
+            }
         }
         cairo_restore(cr);
     }
