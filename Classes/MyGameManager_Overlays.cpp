@@ -29,6 +29,7 @@ namespace {
 const tv::Point kParked(-100, -100);
 
 const tv::Point kPausePos[3] = {tv::Point(160, 316), tv::Point(160, 256), tv::Point(160, 196)};
+const tv::Point kPausedTitlePos(160, 392);
 const tv::Point kOptionBackPos(160, 196);
 const tv::Point kShopExitPos(274, 410);
 const tv::Point kGameOverPos[2] = {tv::Point(160, 202), tv::Point(160, 162)};
@@ -71,6 +72,7 @@ tv::Point shopItemPos(int type) {
 }  // namespace
 
 void MyGameManager::initStopedImgPause() {
+    m_spPausedTitle = addPicture(m_parentNode, "pausedTitle.png", kPausedTitlePos);
     m_menuPause[0] = addButton(m_parentNode, "resume_0.png", "resume_1.png", this,
                                TV_SEL(MyGameManager, callBackPauseResume));
     m_menuPause[1] = addButton(m_parentNode, "option_0.png", "option_1.png", this,
@@ -125,6 +127,7 @@ void MyGameManager::initCropedImgPause() {
 
 void MyGameManager::showPauseUI(bool show) {
     for (int i = 0; i < 3; ++i) showMenu(m_menuPause[i], kPausePos[i], show);
+    m_spPausedTitle->setVisible(show);
 }
 
 void MyGameManager::showOptionUI(bool show) {

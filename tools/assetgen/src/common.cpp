@@ -231,15 +231,66 @@ void drawPanel(cairo_t* cr, double x, double y, double w, double h, double radiu
 }
 
 void drawCharMap(const Output& out, const std::string& name, const std::string& chars, int cw, int ch,
-                 const TextStyle& st) {
+                 const TextStyle& st, bool fillCell) {
     Canvas c(cw * int(chars.size()), ch);
+    if (!fillCell) {
+        for (size_t i = 0; i < chars.size(); ++i) {
+            TextStyle s = st;
+            s.align = Align::Center;
+            cairo_save(c);
+            cairo_rectangle(c, cw * double(i), 0, cw, ch);
+            cairo_clip(c);
+            drawText(c, std::string(1, chars[i]), cw * (i + 0.5), ch / 2.0, s);
+            cairo_restore(c);
+        }
+        out.png(name, c);
+        return;
+    }
+    // Each glyph stretched so that, with its outline, it fills its cell: a number then reads as
+    // one number and not as spaced-out digits. One scale for every glyph keeps them one font.
+    useFont(c, 100);
+    double inkW = 0, inkH = 0;
+    for (char ch1 : chars) {
+        cairo_text_extents_t e;
+        cairo_text_extents(c, std::string(1, ch1).c_str(), &e);
+        if (ch1 >= '0' && ch1 <= '9') {
+            inkW = std::max(inkW, e.width);
+            inkH = std::max(inkH, e.height);
+        }
+    }
+    const double ow = st.outlineWidth;
+    const double sx = (cw - 2 * ow - 1.5) / inkW, sy = (ch - 2 * ow - 1.5) / inkH;
     for (size_t i = 0; i < chars.size(); ++i) {
-        TextStyle s = st;
-        s.align = Align::Center;
+        std::string g(1, chars[i]);
+        cairo_text_extents_t e;
+        cairo_text_extents(c, g.c_str(), &e);
         cairo_save(c);
         cairo_rectangle(c, cw * double(i), 0, cw, ch);
         cairo_clip(c);
-        drawText(c, std::string(1, chars[i]), cw * (i + 0.5), ch / 2.0, s);
+        // Build the path stretched, then stroke and fill it unstretched so the outline stays even.
+        cairo_new_path(c);
+        cairo_save(c);
+        cairo_translate(c, cw * (i + 0.5), ch / 2.0);
+        cairo_scale(c, sx, sy);
+        cairo_move_to(c, -(e.x_bearing + e.width / 2), inkH / 2);
+        cairo_text_path(c, g.c_str());
+        cairo_restore(c);
+        if (ow > 0) {
+            setColor(c, st.outline);
+            cairo_set_line_width(c, ow * 2);
+            cairo_stroke_preserve(c);
+        }
+        if (st.fill2.a > 0) {
+            cairo_pattern_t* p = cairo_pattern_create_linear(0, ch / 2.0 - inkH * sy / 2, 0, ch / 2.0 + inkH * sy / 2);
+            cairo_pattern_add_color_stop_rgba(p, 0, st.fill.r, st.fill.g, st.fill.b, st.fill.a);
+            cairo_pattern_add_color_stop_rgba(p, 1, st.fill2.r, st.fill2.g, st.fill2.b, st.fill2.a);
+            cairo_set_source(c, p);
+            cairo_fill(c);
+            cairo_pattern_destroy(p);
+        } else {
+            setColor(c, st.fill);
+            cairo_fill(c);
+        }
         cairo_restore(c);
     }
     out.png(name, c);

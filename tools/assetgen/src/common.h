@@ -139,9 +139,10 @@ void buttonPair(const Output&, const std::string& n0, const std::string& n1, int
                 const std::string& caption, const ButtonStyle& st = ButtonStyle());
 void drawPanel(cairo_t*, double x, double y, double w, double h, double radius, double alpha = 0.85);
 
-// Character map of digits (or given characters) in cells.
+// Character map of digits (or given characters) in cells; with fillCell every glyph is stretched
+// to fill its cell (st.size is then unused).
 void drawCharMap(const Output&, const std::string& name, const std::string& chars, int cw, int ch,
-                 const TextStyle& st);
+                 const TextStyle& st, bool fillCell = false);
 
 double clamp01(double v);
 double smooth(double a, double b, double x);  // smoothstep

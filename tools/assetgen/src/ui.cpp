@@ -1,6 +1,7 @@
 // Screens' pictures: splash, title, menus, help, options, map choice, play HUD and pause overlay.
 #include "art.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,19 @@ void iconButton(const Output& out, const std::string& n0, const std::string& n1,
     }
 }
 
+// A screen title: large gradient letters with a shadow, 240 x 50.
+std::unique_ptr<Canvas> titleCanvas(const std::string& text) {
+    auto c = std::make_unique<Canvas>(240, 50);
+    TextStyle ts;
+    ts.size = fitSize(text, 30, 230);
+    ts.fill = hex(0xffe27a);
+    ts.fill2 = hex(0xff9a2e);
+    ts.outlineWidth = 3;
+    ts.shadow = true;
+    drawText(*c, text, 120, 24, ts);
+    return c;
+}
+
 void chevron(cairo_t* cr, double cx, double cy, double s, bool left) {
     double d = left ? -1 : 1;
     cairo_new_path(cr);
@@ -75,26 +89,26 @@ void toggle(const Output& out, const std::string& name, int w, int h, bool on) {
 }
 
 void oriel(const Output& out) {
-    // 100 high: the loading line sits just below the logo.
+    // The logo keeps to the upper 86 rows of its 100, so the loading line below it has room.
     Canvas c(200, 100);
     cairo_t* cr = c;
-    radialGlow(cr, 100, 32, 36, hex(0xffe27a, 0.35), hex(0xffe27a, 0));
-    drawStar(cr, 100, 32, 27, 12, 5, 0);
-    fillVGradient(cr, 5, hex(0xffe27a), 59, hex(0xff9a2e));
+    radialGlow(cr, 100, 25, 30, hex(0xffe27a, 0.35), hex(0xffe27a, 0));
+    drawStar(cr, 100, 25, 22, 10, 5, 0);
+    fillVGradient(cr, 3, hex(0xffe27a), 47, hex(0xff9a2e));
     strokeOutline(cr, 2.5);
-    drawStar(cr, 100, 32, 11, 4.5, 5, 0);
+    drawStar(cr, 100, 25, 9, 3.7, 5, 0);
     setColor(cr, alpha(pal::white, 0.7));
     cairo_fill(cr);
     TextStyle ts;
-    ts.size = 26;
+    ts.size = 24;
     ts.fill = hex(0xffffff);
     ts.fill2 = hex(0xb8c8ff);
-    drawText(cr, "STARWICK", 100, 72, ts);
-    ts.size = 11;
+    drawText(cr, "STARWICK", 100, 61, ts);
+    ts.size = 10;
     ts.fill2 = {0, 0, 0, 0};
     ts.fill = hex(0x9fb3ff);
     ts.outlineWidth = 1.5;
-    drawText(cr, "G  A  M  E  S", 100, 92, ts);
+    drawText(cr, "G  A  M  E  S", 100, 80, ts);
     out.png("oriel.png", c);
 }
 
@@ -180,24 +194,27 @@ void helpIcon(cairo_t* cr, int icon, double cx, double cy) {
         drawMissileAt(cr, 0, cx - 6, cy - 2, 28, 0, true);
         helpIcon(cr, 10, cx + 14, cy + 10);
         break;
-    case 2: {  // tilting phone
-        for (int s = -1; s <= 1; s += 2) {
+    case 2: {  // steering: the arrow keys, with a tilt arrow over them
+        const double k = 12;
+        const double keys[4][2] = {{0, -1}, {-1, 0}, {0, 0}, {1, 0}};
+        const double arrowRot[4] = {0, -kPi / 2, kPi, kPi / 2};
+        for (int i = 0; i < 4; ++i) {
+            double kx = cx + keys[i][0] * (k + 1.5), ky = cy + 6 + keys[i][1] * (k + 1.5);
+            roundRect(cr, kx - k / 2, ky - k / 2, k, k, 2.5);
+            fillVGradient(cr, ky - k / 2, hex(0xe8ecff), ky + k / 2, hex(0x9aa4c8));
+            strokeOutline(cr, 1.3);
             cairo_save(cr);
-            cairo_translate(cr, cx, cy);
-            cairo_rotate(cr, s * 0.35);
-            roundRect(cr, -10, -17, 20, 34, 4);
-            if (s < 0) {
-                setColor(cr, hex(0x9fb3ff, 0.3));
-                cairo_fill(cr);
-            } else {
-                fillOutline(cr, hex(0x3a4a7a), 1.8);
-                cairo_rectangle(cr, -7, -13, 14, 24);
-                setColor(cr, hex(0x7ff0ff, 0.6));
-                cairo_fill(cr);
-            }
+            cairo_translate(cr, kx, ky);
+            cairo_rotate(cr, arrowRot[i]);
+            cairo_move_to(cr, 0, -3.2);
+            cairo_line_to(cr, 3, 1.8);
+            cairo_line_to(cr, -3, 1.8);
+            cairo_close_path(cr);
             cairo_restore(cr);
+            setColor(cr, hex(0x24305a));
+            cairo_fill(cr);
         }
-        cairo_arc(cr, cx, cy + 4, 24, kPi * 1.2, kPi * 1.8);
+        cairo_arc(cr, cx, cy + 10, 26, kPi * 1.3, kPi * 1.7);
         setColor(cr, hex(0xffe27a));
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
@@ -251,17 +268,41 @@ void helpIcon(cairo_t* cr, int icon, double cx, double cy) {
     }
 }
 
+// Splits text into lines that fit width at the given size, breaking between words.
+std::vector<std::string> wrapWords(const std::string& text, double size, double width) {
+    std::vector<std::string> lines;
+    std::string line, word;
+    auto flush = [&] {
+        if (word.empty()) return;
+        std::string tryLine = line.empty() ? word : line + " " + word;
+        if (!line.empty() && fitSize(tryLine, size, width) < size) {
+            lines.push_back(line);
+            line = word;
+        } else {
+            line = tryLine;
+        }
+        word.clear();
+    };
+    for (char ch : text) {
+        if (ch == ' ') flush();
+        else word += ch;
+    }
+    flush();
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
 void helpPage(const Output& out, int page) {
     Canvas c(220, 360);
     cairo_t* cr = c;
     static const HelpRow rows[2][4] = {
         {{0, "TAP A MISSILE ICON", "TO LOAD THE LAUNCHER"},
          {1, "TAP THE SCREEN", "TO FIRE THE MISSILE"},
-         {2, "TILT THE PHONE", "TO STEER IT"},
+         {2, "STEER THE MISSILE", "ARROW KEYS, A GAMEPAD STICK OR A TILT SENSOR"},
          {3, "TAP AGAIN", "TO DETONATE"}},
         {{4, "ZOMBIES THAT LAND", "DRAIN THE CITY'S ENERGY"},
          {5, "HIT CRATE CARRIERS", "FOR COINS, BOMBS, REPAIRS"},
-         {6, "SPEND COINS IN THE SHOP", "ON BETTER MISSILES"},
+         {6, "SPEND YOUR COINS", "ON BETTER MISSILES IN THE SHOP"},
          {7, "SURVIVE EVERY WAVE", "TO CLEAR THE STAGE"}},
     };
     TextStyle title;
@@ -286,14 +327,29 @@ void helpPage(const Output& out, int page) {
         num.outlineWidth = 0;
         drawText(cr, std::to_string(i + 1), 14, y + 12, num);
         helpIcon(cr, rows[page][i].icon, 44, y + 38);
+        // Headline and its line below, both wrapped at word breaks rather than shrunk, so every
+        // card reads the same way at 1x: big line first, smaller line after.
         TextStyle ts;
         ts.align = Align::Left;
         ts.outlineWidth = 1.5;
-        ts.size = fitSize(rows[page][i].l1, 12, 136);
-        drawText(cr, rows[page][i].l1, 78, y + 28, ts);
-        ts.size = fitSize(rows[page][i].l2, 11, 136);
-        ts.fill = hex(0xc8d4ff);
-        drawText(cr, rows[page][i].l2, 78, y + 46, ts);
+        ts.size = 12;
+        std::vector<std::string> l1 = wrapWords(rows[page][i].l1, ts.size, 136);
+        TextStyle ts2 = ts;
+        ts2.size = 10;
+        ts2.fill = hex(0xc8d4ff);
+        std::vector<std::string> l2 = wrapWords(rows[page][i].l2, ts2.size, 136);
+        const double h1 = 15, h2 = 12.5, gap = 4;
+        double block = l1.size() * h1 + gap + l2.size() * h2;
+        double ly = y + 36 - block / 2 + h1 / 2;
+        for (const std::string& line : l1) {
+            drawText(cr, line, 78, ly, ts);
+            ly += h1;
+        }
+        ly += gap - h1 / 2 + h2 / 2;
+        for (const std::string& line : l2) {
+            drawText(cr, line, 78, ly, ts2);
+            ly += h2;
+        }
     }
     TextStyle pg;
     pg.size = 10;
@@ -412,23 +468,29 @@ void addUiJobs(Jobs& jobs) {
                         drawCharMap(o, "loading_num.png", "0123456789", 14, 18, ts);
                         ts.size = 19;
                         ts.outlineWidth = 2;
-                        drawCharMap(o, "006_2220.png", "0123456789", 22, 20, ts);
+                        drawCharMap(o, "006_2220.png", "0123456789", 22, 20, ts, true);
                         ts.size = 14.5;
                         ts.fill = hex(0xffd34a);
                         ts.outlineWidth = 1.5;
-                        drawCharMap(o, "008_1616.png", "0123456789", 16, 16, ts);
+                        drawCharMap(o, "008_1616.png", "0123456789", 16, 16, ts, true);
                         ts.size = 20;
                         ts.fill = hex(0xffe27a);
                         ts.fill2 = hex(0xff9a2e);
                         ts.outlineWidth = 2;
-                        drawCharMap(o, "gameoverNum.png", "0123456789", 24, 20, ts);
+                        drawCharMap(o, "gameoverNum.png", "0123456789", 24, 20, ts, true);
                     }});
     jobs.push_back({"splash", 1, [](const Output& o) {
                         oriel(o);
                         caption(o, "intro_copy.png", 300, 16, "(C) STARWICK GAMES. ALL RIGHTS RESERVED.", 10,
                                 hex(0xb8c0e0));
                         caption(o, "loading.png", 100, 20, "LOADING", 16);
-                        caption(o, "percent.png", 18, 18, "%", 15);
+                        // The percent sign in the digits' own size, colour and outline.
+                        Canvas pc(18, 18);
+                        TextStyle ps;
+                        ps.size = 15.5;
+                        ps.outlineWidth = 1.3;
+                        drawText(pc, "%", 9, 9, ps);
+                        o.png("percent.png", pc);
                     }});
     jobs.push_back({"title", 2, [](const Output& o) {
                         introLogo(o);
@@ -471,21 +533,22 @@ void addUiJobs(Jobs& jobs) {
                         caption(o, "OptionEffect.png", 200, 30, "SOUND EFFECTS", 22, hex(0xffffff), hex(0xc8d4ff));
                         toggle(o, "SoundOff.png", 100, 40, false);
                         toggle(o, "SoundOn.png", 100, 40, true);
-                        caption(o, "spBgm.png", 120, 40, "MUSIC", 22, hex(0xffffff), hex(0xc8d4ff));
-                        caption(o, "spEffect.png", 120, 40, "EFFECT", 22, hex(0xffffff), hex(0xc8d4ff));
+                        // The pause overlay's captions say what the options screen says; "SOUND
+                        // EFFECTS" takes two lines in the narrower picture.
+                        caption(o, "spBgm.png", 120, 40, "MUSIC", 17, hex(0xffffff), hex(0xc8d4ff));
+                        Canvas fx(120, 40);
+                        TextStyle fs;
+                        fs.size = 15;
+                        fs.fill = hex(0xffffff);
+                        fs.fill2 = hex(0xc8d4ff);
+                        drawText(fx, "SOUND", 60, 11, fs);
+                        drawText(fx, "EFFECTS", 60, 29, fs);
+                        o.png("spEffect.png", fx);
                         toggle(o, "off_1.png", 80, 40, false);
                         toggle(o, "on_1.png", 80, 40, true);
                     }});
     jobs.push_back({"map choice", 1, [](const Output& o) {
-                        Canvas c(240, 50);
-                        TextStyle ts;
-                        ts.size = 30;
-                        ts.fill = hex(0xffe27a);
-                        ts.fill2 = hex(0xff9a2e);
-                        ts.outlineWidth = 3;
-                        ts.shadow = true;
-                        drawText(c, "SELECT MAP", 120, 24, ts);
-                        o.png("selectTitle.png", c);
+                        o.png("selectTitle.png", *titleCanvas("SELECT MAP"));
                         for (int m = 0; m < 4; ++m) {
                             Canvas n(240, 40);
                             roundRect(n, 20, 6, 200, 28, 14);
@@ -544,11 +607,12 @@ void addUiJobs(Jobs& jobs) {
                         ButtonStyle st;
                         st.textSize = 20;
                         buttonPair(o, "resume_0.png", "resume_1.png", 160, 48, "RESUME", st);
-                        buttonPair(o, "option_0.png", "option_1.png", 160, 48, "OPTION", st);
+                        buttonPair(o, "option_0.png", "option_1.png", 160, 48, "OPTIONS", st);
                         Canvas mm(160, 48);
                         drawButton(mm, 160, 48, "MAIN MENU", false, st);
                         o.png("mainmenu_1.png", mm);
                         buttonPair(o, "back_1.png", "back_2.png", 160, 48, "BACK", st);
+                        o.png("pausedTitle.png", *titleCanvas("PAUSED"));
                     }});
 }
 
