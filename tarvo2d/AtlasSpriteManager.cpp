@@ -135,13 +135,12 @@ void AtlasSpriteManager::resizeAtlas() {
 
 void AtlasSpriteManager::visit() {
     if (!visible_) return;
-    glPushMatrix();
+    ScopedMatrix matrix;
     const bool gridActive = grid_ && grid_->active();
     if (gridActive) grid_->beforeDraw();
     transform();
     draw();
     if (gridActive) grid_->afterDraw(camera());
-    glPopMatrix();
 }
 
 void AtlasSpriteManager::draw() {

@@ -248,9 +248,12 @@ void TarvoNode::cleanup() {
 
 // Drawing
 
+ScopedMatrix::ScopedMatrix() { glPushMatrix(); }
+ScopedMatrix::~ScopedMatrix() { glPopMatrix(); }
+
 void TarvoNode::visit() {
     if (!visible_) return;
-    glPushMatrix();
+    ScopedMatrix matrix;
     bool gridActive = grid_ && grid_->active();
     if (gridActive) {
         grid_->beforeDraw();
@@ -265,15 +268,16 @@ void TarvoNode::visit() {
         c->visit();
         checkUnchanged(start);
     }
+    // The node's own draw runs between the two walks, so it may change the children; the second
+    // walk goes over the list as draw left it.
     draw();
-    checkUnchanged(start);
+    start = childrenMutations_;
     for (size_t j = 0; j < children_.size(); ++j) {
         TarvoNode* c = children_[j].get();
         if (c->zOrder_ >= 0) c->visit();
         checkUnchanged(start);
     }
     if (gridActive) grid_->afterDraw(camera());
-    glPopMatrix();
 }
 
 void TarvoNode::transform() {

@@ -20,6 +20,16 @@ class Touch;
 
 inline constexpr int kNodeTagInvalid = -1;
 
+// Pushes the GL modelview matrix and pops it on every way out of the scope, an exception's too, so
+// a draw that fails leaves the matrix stack as it found it.
+class ScopedMatrix {
+public:
+    ScopedMatrix();
+    ~ScopedMatrix();
+    ScopedMatrix(const ScopedMatrix&) = delete;
+    ScopedMatrix& operator=(const ScopedMatrix&) = delete;
+};
+
 class TarvoNode : public tv::Ref {
 public:
     static tv::RefPtr<TarvoNode> node();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -411,6 +413,59 @@ TEST_F(DirectorTest, VisitDrawsNegativeZBeforeTheParentAndSkipsInvisibleSubtrees
     hidden->setVisible(false);
     parent->visit();
     EXPECT_EQ(drawn, (std::vector<std::string>{"z-1", "parent", "z0 first", "z0 second", "z2"}));
+}
+
+// A node whose draw runs a hook; the hook may change its own or its parent's children, or throw.
+class Hooked : public Recorder {
+public:
+    using Recorder::Recorder;
+    void draw() override {
+        Recorder::draw();
+        if (hook) hook(this);
+    }
+    std::function<void(Hooked*)> hook;
+};
+
+GLint modelviewDepth() {
+    GLint depth = 0;
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
+    return depth;
+}
+
+TEST_F(DirectorTest, DrawMayChangeTheChildrenBetweenTheWalksAndAFailureKeepsTheMatrixStack) {
+    std::vector<std::string> drawn;
+    tv::RefPtr<Hooked> parent(new Hooked("parent", &drawn));
+    tv::RefPtr<Recorder> below(new Recorder("z-1", &drawn)), old(new Recorder("old z0", &drawn));
+    parent->addChild(below, -1);
+    parent->addChild(old, 0);
+    // The parent's own draw swaps its upper child: the second walk sees the new list.
+    parent->hook = [&](Hooked* self) {
+        self->removeChild(old, true);
+        self->addChild(tv::RefPtr<Recorder>(new Recorder("new z0", &drawn)), 0);
+        self->hook = nullptr;
+    };
+    const GLint depth = modelviewDepth();
+    parent->visit();
+    EXPECT_EQ(drawn, (std::vector<std::string>{"z-1", "parent", "new z0"}));
+    EXPECT_EQ(modelviewDepth(), depth);
+
+    // A child's draw that changes its parent's children runs inside the parent's walk: refused,
+    // and the matrices every visit on the way pushed are popped again.
+    tv::RefPtr<Hooked> meddler(new Hooked("meddler", &drawn));
+    meddler->hook = [&](Hooked* self) { self->parent()->removeChild(below, true); };
+    parent->addChild(meddler, 1);
+    try {
+        parent->visit();
+        FAIL() << "no exception";
+    } catch (const tv::Exception& e) {
+        EXPECT_EQ(e.name(), tv::kCollectionMutated);
+    }
+    EXPECT_EQ(modelviewDepth(), depth);
+
+    // Any other failure inside a draw leaves the stack balanced too.
+    meddler->hook = [](Hooked*) { throw std::runtime_error("draw failed"); };
+    EXPECT_THROW(parent->visit(), std::runtime_error);
+    EXPECT_EQ(modelviewDepth(), depth);
 }
 
 }  // namespace
