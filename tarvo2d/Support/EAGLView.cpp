@@ -64,7 +64,11 @@ bool EAGLView::createSurface() {
         glViewport(0, 0, static_cast<GLsizei>(newSize.width), static_cast<GLsizei>(newSize.height));
         glScissor(0, 0, static_cast<GLsizei>(newSize.width), static_cast<GLsizei>(newSize.height));
         hasBeenCurrent_ = true;
-    } else {
+    } else if (oldFramebuffer != 0) {
+        // Some other framebuffer was bound on entry (a bound name is a living one: deleting a
+        // framebuffer unbinds it), so it is put back. When the binding read 0, what was bound was
+        // this view's own surface, deleted just before: the new one stays bound, or the next
+        // frame would draw into nothing.
         glBindFramebufferOES(GL_FRAMEBUFFER_OES, static_cast<GLuint>(oldFramebuffer));
     }
     glBindRenderbufferOES(GL_RENDERBUFFER_OES, static_cast<GLuint>(oldRenderbuffer));

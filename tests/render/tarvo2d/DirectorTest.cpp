@@ -8,7 +8,9 @@
 #include "ActionManager.h"
 #include "Clock.h"
 #include "Director.h"
+#include "EAGLView.h"
 #include "Exception.h"
+#include "Layer.h"
 #include "GLES.h"
 #include "RunLoop.h"
 #include "Scene.h"
@@ -314,6 +316,37 @@ TEST_F(DirectorTest, MisuseIsRefusedWithItsName) {
                 "Can't detach the OpenGL View, because it is not attached. Attach it first.",
                 [&] { director->detach(); });
     director->attachInWindow(window);  // a detached view is reused by the next attachment
+}
+
+TEST_F(DirectorTest, ReattachingToAViewOfAnotherSizeDrawsIntoTheNewSurface) {
+    director->detach();
+    director->attachInView(window, tv::Rect(0, 0, 320, 400));
+    EAGLView* view = director->openGLView();
+    ASSERT_EQ(view->surfaceSize(), tv::Size(320, 400));
+    auto scene = Scene::node();
+    scene->addChild(ColorLayer::layerWithColor(tvColor4B{255, 0, 0, 255}, 320, 400));
+    director->runWithScene(scene);
+    frame();
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), view->framebuffer());
+    const std::vector<uint8_t> px = view->readPixels();
+    ASSERT_EQ(px.size(), 320u * 400u * 4u);
+    const size_t middle = (200u * 320u + 160u) * 4u;
+    EXPECT_EQ(px[middle], 255);
+    EXPECT_EQ(px[middle + 1], 0);
+    EXPECT_EQ(px[middle + 2], 0);
+
+    // Some other framebuffer bound while the surface is re-created stays bound.
+    GLuint other = 0;
+    glGenFramebuffersOES(1, &other);
+    glBindFramebufferOES(GL_FRAMEBUFFER_OES, other);
+    view->setFrame(tv::Rect(0, 0, 320, 480));
+    EXPECT_EQ(view->surfaceSize(), tv::Size(320, 480));
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), other);
+    glBindFramebufferOES(GL_FRAMEBUFFER_OES, view->framebuffer());
+    glDeleteFramebuffersOES(1, &other);
 }
 
 TEST_F(DirectorTest, OrientationsAndCoordinates) {
