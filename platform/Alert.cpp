@@ -1,82 +1,150 @@
 #include "Alert.h"
 
-#include <SDL.h>
+#include <cstdint>
+#include <deque>
 
-#include <memory>
-
+#include "AlertPanel.h"
 #include "Application.h"
+#include "Director.h"
 #include "Log.h"
 #include "RunLoop.h"
+#include "TouchDispatcher.h"
 #include "headless/Script.h"
-#include "sdl/SDLBackend.h"
 
 namespace platform {
 
 namespace {
+
+struct Waiting {
+    uint64_t id = 0;
+    AlertRecord record;
+    AlertCallback callback;
+};
 
 std::vector<AlertRecord>& records() {
     static std::vector<AlertRecord> shown;
     return shown;
 }
 
-// The button pressed in a system message box; -1 when it was closed without one.
-int askWindow(SDL_Window* parent, const std::string& title, const std::string& message,
-              const std::vector<std::string>& buttons) {
-    std::vector<SDL_MessageBoxButtonData> data;
-    data.reserve(buttons.size());
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        SDL_MessageBoxButtonData b{};
-        b.flags = i == 0 ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0;
-        b.buttonid = static_cast<int>(i);
-        b.text = buttons[i].c_str();
-        data.push_back(b);
-    }
-    SDL_MessageBoxData box{};
-    box.flags = SDL_MESSAGEBOX_INFORMATION;
-    box.window = parent;
-    box.title = title.c_str();
-    box.message = message.c_str();
-    box.numbuttons = static_cast<int>(data.size());
-    box.buttons = data.data();
-    int pressed = -1;
-    if (SDL_ShowMessageBox(&box, &pressed) != 0) {
-        tv::log("Alert: \"%s\" cannot be shown (%s)", title.c_str(), SDL_GetError());
-        return -1;
-    }
-    return pressed;
+// The open alert first, then the ones waiting their turn.
+std::deque<Waiting>& inLine() {
+    static std::deque<Waiting> line;
+    return line;
 }
 
-// A headless run answers only what its script answers: an alert with no queued answer stays
-// open, as on a screen nobody touches (so an unscripted question never buys anything).
-int askScript(size_t buttonCount) {
-    std::deque<int>& answers = alertAnswers();
-    if (answers.empty()) return -1;
-    int answer = answers.front();
-    answers.pop_front();
-    if (answer < 0 || static_cast<size_t>(answer) >= buttonCount) {
-        tv::log("Alert: the scripted answer %d names no button; the alert is left unanswered", answer);
-        return -1;
+uint64_t g_nextId = 1;
+
+// The panel on screen: the Director's overlay, so it lives and dies with the engine that draws it.
+AlertPanel* shownPanel() {
+    Director* d = Director::instanceIfExists();
+    return d ? dynamic_cast<AlertPanel*>(d->overlayNode()) : nullptr;
+}
+
+void takeDownPanel() {
+    AlertPanel* panel = shownPanel();
+    if (!panel) return;
+    tv::RefPtr<AlertPanel> keep(panel);
+    TouchDispatcher::sharedDispatcher()->removeDelegate(panel);
+    Director::instanceIfExists()->setOverlayNode(nullptr);
+}
+
+// Puts the open alert's panel on screen (or none when the line is empty). A new panel takes
+// every touch that begins from now on, so the touches held until now are cancelled: they were
+// the game's, and must not end on it behind the panel.
+void showFront() {
+    AlertPanel* panel = shownPanel();
+    const Waiting* front = inLine().empty() ? nullptr : &inLine().front();
+    if (panel && front && panel->alertId() == front->id) return;
+    takeDownPanel();
+    if (!front) return;
+    if (Application* app = Application::sharedApplication()) app->cancelTouches();
+    Director* d = Director::instanceIfExists();
+    if (!d || !d->isOpenGLAttached()) return;
+    tv::RefPtr<AlertPanel> made = AlertPanel::create(front->record, front->id);
+    if (!made) {
+        tv::log("Alert: \"%s\" cannot be drawn (its pictures are missing); Enter or Escape answers it",
+                front->record.title.c_str());
+        return;
     }
-    return answer;
+    d->setOverlayNode(made.get());
+    TouchDispatcher::sharedDispatcher()->addTargetedDelegate(made.get(), AlertPanel::kTouchPriority, true);
+}
+
+// Closes the open alert with the answer and opens the next.
+void finish(int answer) {
+    Waiting done = std::move(inLine().front());
+    inLine().pop_front();
+    if (done.callback) {
+        RunLoop::main().post([callback = std::move(done.callback), answer] { callback(answer); });
+    }
+}
+
+void ask(AlertRecord record, AlertCallback callback) {
+    records().push_back(record);
+    inLine().push_back({g_nextId++, std::move(record), std::move(callback)});
+    takeScriptedAlertAnswers();
+    showFront();
 }
 
 }  // namespace
 
 void showAlert(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
                AlertCallback callback) {
-    records().push_back({title, message, buttons});
-    int answer = -1;
-    if (!buttons.empty()) {
-        Application* app = Application::sharedApplication();
-        sdl::SDLBackend* window = app ? app->windowBackend() : nullptr;
-        answer = window ? askWindow(window->window(), title, message, buttons) : askScript(buttons.size());
+    if (buttons.empty()) {
+        // Nothing could ever close it.
+        tv::log("Alert: \"%s\" has no button and is not shown", title.c_str());
+        records().push_back({title, message, buttons, {}, false});
+        return;
     }
-    if (answer < 0 || !callback) return;
-    RunLoop::main().post([callback = std::move(callback), answer] { callback(answer); });
+    ask({title, message, buttons, {}, false}, std::move(callback));
+}
+
+void showScorePage(const std::string& title, const std::vector<ScoreRow>& rows) {
+    ask({title, "", {"BACK"}, rows, true}, nullptr);
 }
 
 const std::vector<AlertRecord>& shownAlerts() { return records(); }
 
 void clearShownAlerts() { records().clear(); }
+
+const AlertRecord* openAlert() { return inLine().empty() ? nullptr : &inLine().front().record; }
+
+size_t alertsInLine() { return inLine().size(); }
+
+bool answerOpenAlert(int buttonIndex) {
+    const AlertRecord* open = openAlert();
+    if (!open || buttonIndex < 0 || static_cast<size_t>(buttonIndex) >= open->buttons.size()) return false;
+    finish(buttonIndex);
+    takeScriptedAlertAnswers();
+    showFront();
+    return true;
+}
+
+bool pressAlertKey(AlertKey key) {
+    const AlertRecord* open = openAlert();
+    if (!open) return false;
+    return answerOpenAlert(key == AlertKey::Enter ? 0 : static_cast<int>(open->buttons.size()) - 1);
+}
+
+void takeScriptedAlertAnswers() {
+    std::deque<int>& answers = alertAnswers();
+    bool answered = false;
+    while (!inLine().empty() && !answers.empty()) {
+        const int answer = answers.front();
+        answers.pop_front();
+        if (answer < 0 || static_cast<size_t>(answer) >= inLine().front().record.buttons.size()) {
+            tv::log("Alert: the scripted answer %d names no button; the alert is left unanswered", answer);
+            continue;
+        }
+        finish(answer);
+        answered = true;
+    }
+    if (answered) showFront();
+}
+
+void dismissAllAlerts() {
+    inLine().clear();
+    takeDownPanel();
+}
 
 }  // namespace platform

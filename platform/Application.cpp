@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cmath>
 
+#include "Alert.h"
 #include "Clock.h"
 #include "GLContext.h"
 #include "Image.h"
@@ -151,7 +152,7 @@ Application::~Application() {
     // must still be there.
     delegate_.reset();
     script_.reset();
-    if (window_) Leaderboard::shared()->setDashboardPresenter(nullptr);
+    dismissAllAlerts();
     RunLoop::main().setEventPump(nullptr);
     if (ownsBackend_) setGLBackend(nullptr);
     window_ = nullptr;
@@ -207,12 +208,6 @@ bool Application::setUp(std::string* whyNot) {
         window_ = backend.get();
         setGLBackend(std::make_unique<FrameCounter>(this, std::move(backend)));
         ownsBackend_ = true;
-        Leaderboard::shared()->setDashboardPresenter([this](const std::string& title, const std::string& text) {
-            SDL_Window* parent = window_ ? window_->window() : nullptr;
-            if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), parent) != 0) {
-                tv::log("Leaderboard: the dashboard cannot be shown (%s)", SDL_GetError());
-            }
-        });
     }
     RunLoop::main().setEventPump([this] { pumpEvents(); });
     return true;
@@ -304,7 +299,17 @@ void Application::handleEvent(const SDL_Event& e) {
         case SDL_APP_WILLENTERBACKGROUND: minimised_ = true; break;
         case SDL_APP_DIDENTERFOREGROUND: minimised_ = false; break;
         case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_q && (e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI))) terminate();
+            if (e.key.keysym.sym == SDLK_q && (e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI))) {
+                terminate();
+            } else if (!e.key.repeat) {
+                // An open alert's keys: Enter for its first button, Escape for its last.
+                switch (e.key.keysym.sym) {
+                    case SDLK_RETURN:
+                    case SDLK_KP_ENTER: pressAlertKey(AlertKey::Enter); break;
+                    case SDLK_ESCAPE: pressAlertKey(AlertKey::Escape); break;
+                    default: break;
+                }
+            }
             return;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
@@ -341,6 +346,11 @@ void Application::checkClock() {
     lastWall_ = wall;
     lastMono_ = mono;
     haveClock_ = true;
+}
+
+void Application::cancelTouches() {
+    if (input_) input_->touches().cancelAll();
+    if (script_) script_->cancelTouches();
 }
 
 void Application::resignActive() {

@@ -95,6 +95,9 @@ public:
     // Maps one desktop event onto the calls above (the window's event pump hands it every
     // event): the window's focus and minimised state decide active or inactive.
     void handleEvent(const SDL_Event& event);
+    // Cancels every touch held now, whether from the window or the script (an alert opening
+    // takes the touches from the game).
+    void cancelTouches();
 
     bool isActive() const { return active_; }
     bool isTerminated() const { return terminated_; }

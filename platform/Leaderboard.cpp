@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <sstream>
+#include <cstdlib>
+
+#include <pwd.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -184,14 +187,28 @@ std::vector<int64_t> Leaderboard::scores(const std::string& leaderboardId) const
     return it == scores_.end() ? std::vector<int64_t>{} : it->second;
 }
 
-std::string Leaderboard::dashboardText(const std::string& leaderboardId) const {
-    std::vector<int64_t> list = scores(leaderboardId);
-    std::string text = "High scores";
-    if (list.empty()) return text + "\nNo scores yet.";
+std::vector<ScoreRow> Leaderboard::dashboardRows(const std::string& leaderboardId) const {
+    const std::vector<int64_t> list = scores(leaderboardId);
+    const std::string name = localPlayerName();
+    std::vector<ScoreRow> rows;
     for (size_t i = 0; i < list.size() && i < kShownScores; ++i) {
-        text += "\n" + std::to_string(i + 1) + ".  " + std::to_string(list[i]);
+        rows.push_back({std::to_string(i + 1) + ".", name, std::to_string(list[i])});
     }
-    return text;
+    return rows;
+}
+
+std::string Leaderboard::localPlayerName() {
+    std::string login;
+    if (const char* user = std::getenv("USER"); user && *user) {
+        login = user;
+    } else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_name) {
+        login = pw->pw_name;
+    }
+    std::string name;
+    for (unsigned char c : login) {
+        if (c > 32 && c < 127) name += static_cast<char>(std::toupper(c));
+    }
+    return name.empty() ? "PLAYER" : name;
 }
 
 void Leaderboard::openDashboardForLeaderboard(const std::string& leaderboardId) {
@@ -199,13 +216,7 @@ void Leaderboard::openDashboardForLeaderboard(const std::string& leaderboardId) 
         tv::log("Leaderboard: the dashboard cannot open: the client is not initialised");
         return;
     }
-    std::string text = dashboardText(leaderboardId);
-    if (presenter_) {
-        presenter_(displayName_, text);
-        return;
-    }
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) tv::log("Leaderboard: %s", line.c_str());
+    showScorePage("RANKING", dashboardRows(leaderboardId));
 }
 
 void Leaderboard::resetForTesting() {
@@ -213,7 +224,6 @@ void Leaderboard::resetForTesting() {
     displayName_.clear();
     path_.clear();
     scores_.clear();
-    presenter_ = nullptr;
 }
 
 }  // namespace platform

@@ -2,7 +2,7 @@
 // The social gaming service client, as far as the game needs it: initialise, open the dashboard
 // on a leaderboard's high-score page, and submit a score. The backend is local: scores are kept
 // per leaderboard in "<dataDir>/leaderboard.json" (written atomically: temporary file, flush,
-// rename), and the dashboard shows them. Nothing here ever stops the game: every failure is one
+// rename), and the dashboard is a page of them drawn in the game's view. Nothing here ever stops the game: every failure is one
 // log line (and the failure callback, where there is one).
 //
 // The service's values for this game (product key, product secret, display name, leaderboard
@@ -14,6 +14,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "Alert.h"
 
 namespace platform {
 
@@ -40,9 +42,6 @@ void setServiceSettings(const ServiceSettings& settings);
 class Leaderboard {
 public:
     using Callback = std::function<void()>;
-    // Shows the dashboard: a title and the text of the page. The default logs the page; the
-    // window installs one that shows it in a message box.
-    using DashboardPresenter = std::function<void(const std::string& title, const std::string& text)>;
 
     static constexpr const char* kFileName = "leaderboard.json";
     // Scores kept per leaderboard (the best ones) and shown on the dashboard.
@@ -59,7 +58,9 @@ public:
     bool isInitialized() const { return initialized_; }
     const std::string& displayName() const { return displayName_; }
 
-    // Shows the high-score page of the leaderboard over the game.
+    // Shows the high-score page of the leaderboard over the game: the alert panel's score page
+    // (platform::showScorePage) titled "RANKING", the best kShownScores scores, each under the
+    // local player's name.
     void openDashboardForLeaderboard(const std::string& leaderboardId);
 
     // Records the score under the leaderboard and saves the store. The callback runs on the
@@ -69,15 +70,16 @@ public:
 
     // The leaderboard's kept scores, best first.
     std::vector<int64_t> scores(const std::string& leaderboardId) const;
-    // The dashboard page's text.
-    std::string dashboardText(const std::string& leaderboardId) const;
-
-    void setDashboardPresenter(DashboardPresenter presenter) { presenter_ = std::move(presenter); }
+    // The dashboard page's rows: rank ("1."), name and score, best first.
+    std::vector<ScoreRow> dashboardRows(const std::string& leaderboardId) const;
+    // The name scores are shown under: the scores kept here are all the local player's, so the
+    // user's login name (upper case, ASCII only), or "PLAYER".
+    static std::string localPlayerName();
 
     // The store's path in the current data folder.
     static std::string storePath();
 
-    // Test support: back to not initialised, no scores, the default presenter.
+    // Test support: back to not initialised, no scores.
     void resetForTesting();
 
 private:
@@ -89,7 +91,6 @@ private:
     std::string displayName_;
     std::string path_;
     std::map<std::string, std::vector<int64_t>> scores_;
-    DashboardPresenter presenter_;
 };
 
 }  // namespace platform

@@ -78,6 +78,7 @@ Director::Director() {
 
 Director::~Director() {
     FPSLabel_ = nullptr;
+    overlayNode_ = nullptr;
     runningScene_ = nullptr;
     scenesStack_.clear();
     if (animationTimer_) animationTimer_->invalidate();
@@ -253,6 +254,7 @@ void Director::mainLoop() {
     applyLandscape();
     if (runningScene_) runningScene_->visit();
     if (displayFPS_) showFPS();
+    if (overlayNode_) overlayNode_->visit();
     glPopMatrix();
     if (openGLView_) openGLView_->swapBuffers();
 }
@@ -307,6 +309,10 @@ void Director::showFPS() {
     drawFPSLabel(this);
 }
 
+void Director::setOverlayNode(TarvoNode* node) { overlayNode_ = node; }
+
+TarvoNode* Director::overlayNode() const { return overlayNode_.get(); }
+
 // Scenes
 
 void Director::pushScene(Scene* scene) {
@@ -360,6 +366,7 @@ void Director::end() {
     runningScene_ = nullptr;
     nextScene_ = nullptr;
     scenesStack_.clear();
+    overlayNode_ = nullptr;
     TouchDispatcher::sharedDispatcher()->removeAllDelegates();
     stopAnimation();
     // Releasing the scheduler, the action manager and the texture cache is what frees the

@@ -91,6 +91,10 @@ public:
     // The counter's label, made by the first GL set-up.
     LabelAtlas* FPSLabel() const { return FPSLabel_.get(); }
     bool isAnimating() const { return animationTimer_ != nullptr; }
+    // A node drawn over the running scene and the counter in every frame, outside the scene
+    // tree: nothing enters, exits or schedules it (the platform's alert panel). end() drops it.
+    void setOverlayNode(TarvoNode* node);
+    TarvoNode* overlayNode() const;
 
     // Scenes.
     void pushScene(Scene* scene);
@@ -137,6 +141,7 @@ protected:
     std::string fpsText_;
     bool isPaused_ = false;
     tv::RefPtr<Scene> runningScene_;
+    tv::RefPtr<TarvoNode> overlayNode_;
     Scene* nextScene_ = nullptr;
     std::vector<tv::RefPtr<Scene>> scenesStack_;
     platform::TimeOfDay lastUpdate_{};

@@ -1,5 +1,6 @@
 #include "Script.h"
 
+#include "Alert.h"
 #include "AtomicFile.h"
 
 #include <algorithm>
@@ -144,7 +145,10 @@ void ScriptPlayer::apply(const Step& s) {
         case Command::Moved: touches_.moved(key, p); break;
         case Command::Ended: touches_.ended(key, p); break;
         case Command::Tilt: attitude_ = {0, s.a, s.b, s.c}; break;
-        case Command::Alert: alertAnswers().push_back(s.button); break;
+        case Command::Alert:
+            alertAnswers().push_back(s.button);
+            takeScriptedAlertAnswers();
+            break;
     }
 }
 

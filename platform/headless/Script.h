@@ -19,8 +19,8 @@
 
 namespace platform {
 
-// Answers (button indices) for alerts yet to be shown, oldest first; the alert stand-in takes
-// the front one when it shows an alert.
+// Answers (button indices) for the open alert and the alerts to come, oldest first (see
+// Alert.h).
 std::deque<int>& alertAnswers();
 
 class ScriptPlayer {
@@ -46,6 +46,9 @@ public:
     // in file order, then hands the device's current reading to the shared accelerometer, so
     // its delegate gets one reading per frame, at rest until the script tilts.
     void applyFrame(int frameIndex);
+
+    // Cancels the script's fingers that are down; their later steps are then ignored.
+    void cancelTouches() { touches_.cancelAll(); }
 
     const std::vector<Step>& steps() const { return steps_; }
     bool finished() const { return next_ >= steps_.size(); }

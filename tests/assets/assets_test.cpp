@@ -172,8 +172,8 @@ Wav loadWav(const std::string& path) {
 }
 
 TEST(AssetList, MatchesTheGamesImagesAndSounds) {
-    // The game loads 218 pictures and 21 sounds; a shorter list would let missing files pass.
-    EXPECT_EQ(list().images.size(), 218u);
+    // The game loads 227 pictures and 21 sounds; a shorter list would let missing files pass.
+    EXPECT_EQ(list().images.size(), 227u);
     EXPECT_EQ(list().sounds.size(), 21u);
 }
 

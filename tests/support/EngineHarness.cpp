@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Accelerometer.h"
+#include "Alert.h"
 #include "ActionManager.h"
 #include "Clock.h"
 #include "Director.h"
@@ -13,6 +14,7 @@
 #include "TestSupport.h"
 #include "TextureMgr.h"
 #include "TouchDispatcher.h"
+#include "headless/Script.h"
 
 namespace testing_support {
 
@@ -26,6 +28,9 @@ bool startEngine(tv::RefPtr<platform::Window>* window, std::string* why) {
 }
 
 void stopEngine() {
+    // Alerts left open belong to the engine that is going.
+    platform::dismissAllAlerts();
+    platform::alertAnswers().clear();
     if (Director* d = Director::instanceIfExists()) {
         if (d->isOpenGLAttached()) d->end();
         Director::purgeSharedDirector();

@@ -1,6 +1,8 @@
-// Alerts without a window: answers come from the script's queue, always on a later run-loop pass.
+// Alerts without an engine to draw them: one open at a time, first asked first shown, answered
+// by keys or the script's queue, the answer always on a later run-loop pass.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Alert.h"
@@ -11,42 +13,88 @@ namespace {
 
 class AlertTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { reset(); }
+    void TearDown() override { reset(); }
+    static void reset() {
         platform::RunLoop::main().reset();
         platform::alertAnswers().clear();
+        platform::dismissAllAlerts();
         platform::clearShownAlerts();
     }
-    void TearDown() override {
-        platform::RunLoop::main().reset();
-        platform::alertAnswers().clear();
+    void show(const std::string& title, std::vector<std::string> buttons = {"YES", "NO"}) {
+        platform::showAlert(title, "Will you buy missile at $200 ?", buttons,
+                            [this, title](int i) { answers.push_back(title + ":" + std::to_string(i)); });
     }
-    void show(std::vector<std::string> buttons) {
-        platform::showAlert("Buy Missile", "Will you buy missile at $200 ?", buttons,
-                            [this](int i) { answers.push_back(i); });
+    std::string openTitle() const {
+        const platform::AlertRecord* open = platform::openAlert();
+        return open ? open->title : "";
     }
-    std::vector<int> answers;
+    std::vector<std::string> answers;
 };
 
-TEST_F(AlertTest, AnswersFromTheQueueOnTheNextPassInOrder) {
-    platform::alertAnswers() = {1, 0};
-    show({"YES", "NO"});
-    show({"YES", "NO"});
-    EXPECT_TRUE(answers.empty()) << "never answered from inside showAlert";
+TEST_F(AlertTest, OneIsOpenAtATimeAndTheNextWaitsItsTurn) {
+    show("first");
+    show("second", {"YES"});
+    EXPECT_EQ(openTitle(), "first");
+    EXPECT_EQ(platform::alertsInLine(), 2u);
+    ASSERT_EQ(platform::shownAlerts().size(), 2u) << "both are recorded as asked";
+
+    EXPECT_FALSE(platform::answerOpenAlert(2)) << "no such button";
+    EXPECT_EQ(openTitle(), "first");
+    EXPECT_TRUE(platform::answerOpenAlert(1));
+    EXPECT_EQ(openTitle(), "second") << "the next opens at once";
+    EXPECT_TRUE(answers.empty()) << "never answered from inside the call that answers";
     platform::RunLoop::main().runPosted();
-    EXPECT_EQ(answers, (std::vector<int>{1, 0}));
-    EXPECT_TRUE(platform::alertAnswers().empty());
-    ASSERT_EQ(platform::shownAlerts().size(), 2u);
-    EXPECT_EQ(platform::shownAlerts()[0].title, "Buy Missile");
-    EXPECT_EQ(platform::shownAlerts()[0].buttons, (std::vector<std::string>{"YES", "NO"}));
+    EXPECT_EQ(answers, std::vector<std::string>{"first:1"});
+
+    // Escape is the last button, here the only one.
+    EXPECT_TRUE(platform::pressAlertKey(platform::AlertKey::Escape));
+    EXPECT_EQ(platform::openAlert(), nullptr);
+    EXPECT_FALSE(platform::pressAlertKey(platform::AlertKey::Enter)) << "nothing is open";
+    platform::RunLoop::main().runPosted();
+    EXPECT_EQ(answers, (std::vector<std::string>{"first:1", "second:0"}));
 }
 
-TEST_F(AlertTest, UnscriptedAndBadAnswersLeaveTheAlertUnanswered) {
-    show({"YES", "NO"});
-    platform::alertAnswers() = {2};
-    show({"YES", "NO"});
+TEST_F(AlertTest, KeysAnswerWithTheFirstOrTheLastButton) {
+    show("a");
+    show("b");
+    EXPECT_TRUE(platform::pressAlertKey(platform::AlertKey::Enter));
+    EXPECT_TRUE(platform::pressAlertKey(platform::AlertKey::Escape));
     platform::RunLoop::main().runPosted();
-    EXPECT_TRUE(answers.empty()) << "no queued answer, and button 2 does not exist: no answer";
+    EXPECT_EQ(answers, (std::vector<std::string>{"a:0", "b:1"}));
+}
+
+TEST_F(AlertTest, ScriptedAnswersAnswerTheOpenAlertOrTheNextOnes) {
+    // Queued before: the alerts are answered as they open.
+    platform::alertAnswers() = {1, 0};
+    show("a");
+    show("b");
+    EXPECT_EQ(platform::openAlert(), nullptr);
     EXPECT_TRUE(platform::alertAnswers().empty());
+    // Unscripted: it stays open until the script's answer comes.
+    show("c");
+    EXPECT_EQ(openTitle(), "c");
+    platform::alertAnswers() = {2};  // names no button: dropped, the alert stays open
+    platform::takeScriptedAlertAnswers();
+    EXPECT_EQ(openTitle(), "c");
+    platform::alertAnswers() = {0};
+    platform::takeScriptedAlertAnswers();
+    EXPECT_EQ(platform::openAlert(), nullptr);
+    platform::RunLoop::main().runPosted();
+    EXPECT_EQ(answers, (std::vector<std::string>{"a:1", "b:0", "c:0"}));
+}
+
+TEST_F(AlertTest, AnAlertWithoutButtonsIsNotShownAndAScorePageHasBack) {
+    show("none", {});
+    EXPECT_EQ(platform::openAlert(), nullptr);
+    platform::showScorePage("RANKING", {{"1.", "ME", "10"}});
+    ASSERT_NE(platform::openAlert(), nullptr);
+    EXPECT_TRUE(platform::openAlert()->scorePage);
+    EXPECT_EQ(platform::openAlert()->buttons, std::vector<std::string>{"BACK"});
+    EXPECT_TRUE(platform::pressAlertKey(platform::AlertKey::Enter));
+    EXPECT_EQ(platform::openAlert(), nullptr);
+    platform::RunLoop::main().runPosted();
+    EXPECT_TRUE(answers.empty());
 }
 
 }  // namespace

@@ -147,28 +147,29 @@ TEST_F(LeaderboardTest, ACorruptStoreIsKeptAsideAndTheBoardStartsEmpty) {
     EXPECT_EQ(submit(3, "922870"), "success");
 }
 
-TEST_F(LeaderboardTest, TheDashboardShowsTheBestScoresOfTheBoard) {
+TEST_F(LeaderboardTest, TheDashboardIsAPageOfTheBestScoresOfTheBoard) {
     ASSERT_TRUE(board()->initialize(kKey, kSecret, "Gorrin"));
-    std::string title, text;
-    board()->setDashboardPresenter([&](const std::string& t, const std::string& x) {
-        title = t;
-        text = x;
-    });
+    platform::clearShownAlerts();
     board()->openDashboardForLeaderboard("922870");
-    EXPECT_EQ(title, "Gorrin");
-    EXPECT_NE(text.find("No scores yet."), std::string::npos);
+    ASSERT_EQ(platform::shownAlerts().size(), 1u);
+    EXPECT_TRUE(platform::shownAlerts()[0].scorePage);
+    EXPECT_EQ(platform::shownAlerts()[0].title, "RANKING");
+    EXPECT_TRUE(platform::shownAlerts()[0].rows.empty());
+    EXPECT_EQ(platform::shownAlerts()[0].buttons, std::vector<std::string>{"BACK"});
+    EXPECT_TRUE(platform::pressAlertKey(platform::AlertKey::Escape));
 
     for (int i = 1; i <= 12; ++i) submit(i * 100, "922870");
     board()->openDashboardForLeaderboard("922870");
-    EXPECT_EQ(text.rfind("High scores\n1.  1200\n2.  1100\n", 0), 0u) << text;
-    EXPECT_NE(text.find("10.  300"), std::string::npos);
-    EXPECT_EQ(text.find("11."), std::string::npos) << "only the best ten are shown";
-
-    // Without a presenter (headless) the page is logged.
-    board()->setDashboardPresenter(nullptr);
-    testing_support::LogCapture log;
-    board()->openDashboardForLeaderboard("922870");
-    EXPECT_TRUE(log.contains("1.  1200"));
+    const std::vector<platform::ScoreRow>& rows = platform::shownAlerts().back().rows;
+    ASSERT_EQ(rows.size(), Leaderboard::kShownScores) << "only the best ten are shown";
+    const std::string name = Leaderboard::localPlayerName();
+    EXPECT_FALSE(name.empty());
+    EXPECT_EQ(rows[0].rank, "1.");
+    EXPECT_EQ(rows[0].name, name);
+    EXPECT_EQ(rows[0].score, "1200");
+    EXPECT_EQ(rows[9].rank, "10.");
+    EXPECT_EQ(rows[9].score, "300");
+    platform::dismissAllAlerts();
 }
 
 }  // namespace

@@ -95,6 +95,7 @@ void addZombieJobs(Jobs&);
 void addMissileJobs(Jobs&);
 void addEffectJobs(Jobs&);
 void addShopJobs(Jobs&);
+void addAlertJobs(Jobs&);
 void addSoundJobs(Jobs&);
 
 // ---- drawing helpers -------------------------------------------------------------------------

@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
     Jobs jobs;
     addUiJobs(jobs);
     addShopJobs(jobs);
+    addAlertJobs(jobs);
     addCityJobs(jobs);
     addZombieJobs(jobs);
     addMissileJobs(jobs);

@@ -3,6 +3,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "AlertPanel.h"
 #include "LabelAtlas.h"
 #include "Menu.h"
 #include "SceneDifficulty.h"
@@ -143,7 +144,7 @@ TEST_F(MainMenuTest, ButtonsOpenTheirScreensWithAClick) {
     saveFrame("screen_menu.png");
 }
 
-TEST_F(MainMenuTest, RankingOpensTheDashboardOverTheMenu) {
+TEST_F(MainMenuTest, RankingOpensTheScorePageOverTheMenuUntilBack) {
     std::string why;
     auto settings = platform::ServiceSettings::loadFromResources(&why);
     ASSERT_TRUE(settings) << why;
@@ -151,17 +152,37 @@ TEST_F(MainMenuTest, RankingOpensTheDashboardOverTheMenu) {
     auto* board = platform::Leaderboard::shared();
     ASSERT_TRUE(board->initialize(settings->productKey, settings->productSecret, settings->displayName));
     board->submitScore(4321, settings->leaderboardId);
-    std::vector<std::string> pages;
-    board->setDashboardPresenter([&](const std::string&, const std::string& text) { pages.push_back(text); });
 
     openMenu();
     SceneMenu* menu = screen<SceneMenu>();
     tap(160, 74);
-    ASSERT_EQ(pages.size(), 1u);
-    EXPECT_NE(pages[0].find("4321"), std::string::npos) << pages[0];
+    const platform::AlertRecord* page = platform::openAlert();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->scorePage);
+    ASSERT_EQ(page->rows.size(), 1u);
+    EXPECT_EQ(page->rows[0].score, "4321");
     EXPECT_EQ(soundingEffects(), 1);
     frame();
+    saveFrame("screen_ranking.png");
     EXPECT_EQ(screen<SceneMenu>(), menu) << "no change of screen";
+    auto* panel = dynamic_cast<platform::AlertPanel*>(director->overlayNode());
+    ASSERT_NE(panel, nullptr);
+
+    // The menu's buttons under the page take nothing: NEW GAME lies outside the panel.
+    tap(160, 398);
+    frames(2);
+    EXPECT_EQ(screen<SceneMenu>(), menu);
+    EXPECT_NE(platform::openAlert(), nullptr);
+    EXPECT_EQ(soundingEffects(), 1) << "no click from a button behind the page";
+
+    const tv::Rect back = panel->buttonRect(0);
+    tap(back.origin.x + back.size.width / 2, back.origin.y + back.size.height / 2);
+    EXPECT_EQ(platform::openAlert(), nullptr);
+    frame();
+    EXPECT_EQ(director->overlayNode(), nullptr);
+    tap(160, 398);
+    frame();
+    EXPECT_EQ(screen<SceneMenu>(), nullptr) << "the menu takes touches again once the page is closed";
 }
 
 TEST_F(MainMenuTest, NewGameResetsTheCampaignInMemoryOnly) {
