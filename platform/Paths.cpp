@@ -39,18 +39,32 @@ const std::string& resourceRoot() {
     return rootStorage();
 }
 
+namespace {
+// True when `path` lies strictly below `root`, compared component by component.
+bool strictlyInside(const fs::path& root, const fs::path& path) {
+    auto r = root.begin();
+    auto f = path.begin();
+    for (; r != root.end(); ++r, ++f) {
+        if (f == path.end() || *r != *f) return false;
+    }
+    return f != path.end();  // the root itself is not a resource
+}
+}  // namespace
+
 std::optional<std::string> resourcePath(const std::string& name) {
     if (name.empty() || name.find('\0') != std::string::npos) return std::nullopt;
     fs::path root(resourceRoot());
     fs::path p(name);
     fs::path full = (p.is_absolute() ? p : root / p).lexically_normal();
-    // The normalised path must stay inside the root: compare component by component.
-    auto r = root.begin();
-    auto f = full.begin();
-    for (; r != root.end(); ++r, ++f) {
-        if (f == full.end() || *r != *f) return std::nullopt;
-    }
-    if (f == full.end()) return std::nullopt;  // the root itself is not a resource
+    // The normalised path must stay inside the root...
+    if (!strictlyInside(root, full)) return std::nullopt;
+    // ...and so must the place it really leads to, symbolic links followed (as far as the path
+    // exists; the missing rest is taken as written), measured against the root's own real place.
+    std::error_code ec;
+    fs::path realRoot = fs::weakly_canonical(root, ec);
+    if (ec) return std::nullopt;
+    fs::path real = fs::weakly_canonical(full, ec);
+    if (ec || !strictlyInside(realRoot, real)) return std::nullopt;
     return full.string();
 }
 

@@ -14,7 +14,8 @@ void setResourceRoot(const std::string& dir);
 const std::string& resourceRoot();
 
 // The full path of a resource named relative to the root, or nothing when the name is empty,
-// absolute outside the root, or climbs out of it with "..". Existence is not checked.
+// absolute outside the root, climbs out of it with "..", or really lies outside the root's real
+// place once symbolic links are followed. Existence is not checked.
 std::optional<std::string> resourcePath(const std::string& name);
 
 void setDataDir(const std::string& dir);

@@ -152,3 +152,45 @@ TEST(FileUtils, ResolvesInsideTheResourceRootOnly) {
     EXPECT_EQ(FileUtils::openablePath("/etc/passwd"), "");
     platform::setResourceRoot(saved);
 }
+
+// Symbolic links are judged by where they really lead: out of the root is refused, inside it works,
+// and a root that is itself reached through a link is judged by its real place.
+TEST(FileUtils, SymbolicLinksMustStayInsideTheResourceRoot) {
+    namespace fs = std::filesystem;
+    testing_support::TempDir dir;
+    const std::string res = dir.path() + "/res";
+    fs::create_directories(res + "/ui");
+    fs::create_directories(dir.path() + "/elsewhere");
+    std::ofstream(res + "/ui/button.png") << "x";
+    std::ofstream(dir.path() + "/outside.png") << "secret";
+    fs::create_symlink("../outside.png", res + "/link.png");
+    fs::create_symlink(dir.path() + "/outside.png", res + "/absolute-link.png");
+    fs::create_symlink("../elsewhere", res + "/outdir");
+    fs::create_symlink("ui/button.png", res + "/inner.png");
+    fs::create_symlink("ui", res + "/skins");
+    fs::create_symlink("res", dir.path() + "/res-link");
+    const std::string saved = platform::resourceRoot();
+    struct Case {
+        std::string in, out;  // out "" = refused
+    } cases[] = {
+        {"link.png", ""},
+        {"absolute-link.png", ""},
+        {"outdir/missing.png", ""},  // a folder link that leaves the root, even for a missing file
+        {"inner.png", res + "/inner.png"},
+        {"skins/button.png", res + "/skins/button.png"},
+        {"skins/missing.png", "skins/missing.png"},
+    };
+    for (const std::string& root : {res, dir.path() + "/res-link"}) {
+        platform::setResourceRoot(root);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(root + " " + c.in);
+            std::string out = c.out;
+            if (out.rfind(res, 0) == 0) out = root + out.substr(res.size());
+            testing_support::LogCapture log;
+            EXPECT_EQ(FileUtils::fullPathFromRelativePath(c.in), out);
+            EXPECT_EQ(log.lines().size(), c.out.empty() ? 1u : 0u);
+            EXPECT_EQ(FileUtils::openablePath(c.in).empty(), c.out.empty());
+        }
+    }
+    platform::setResourceRoot(saved);
+}

@@ -119,12 +119,17 @@ protected:
     std::unique_ptr<platform::TouchInput> input;
 
 private:
-    // The game's resources, linked one by one, with a click that lasts.
+    // The game's resources, hard-linked one by one (copied where the folders are on different
+    // file systems; a symbolic link would lead out of the root and be refused), with a click that
+    // lasts.
     void makeResourceRoot() {
         namespace fs = std::filesystem;
         for (const auto& entry : fs::directory_iterator(TV_TEST_RESOURCE_DIR)) {
             if (entry.path().filename() == "SOUND_Click.wav") continue;
-            fs::create_symlink(entry.path(), fs::path(resources_.path()) / entry.path().filename());
+            const fs::path to = fs::path(resources_.path()) / entry.path().filename();
+            std::error_code ec;
+            fs::create_hard_link(entry.path(), to, ec);
+            if (ec) fs::copy(entry.path(), to, fs::copy_options::recursive);
         }
         testing_support::writeWav(resources_.path() + "/SOUND_Click.wav", testing_support::WavSpec{.seconds = 5.0});
     }
