@@ -9,6 +9,7 @@
 #include "AtlasSprite.h"
 #include "AtlasSpriteManager.h"
 #include "MyGameManager.h"
+#include "SceneCommon.h"
 #include "Sprite.h"
 
 namespace {
@@ -117,10 +118,7 @@ void MyGameManager::refreshBack() {
     m_spBack = nullptr;
     char file[32];
     std::snprintf(file, sizeof file, "gameBack%d.png", m_typeMap + 1);
-    tv::RefPtr<Sprite> back = Sprite::create(file);
-    back->setPosition(tv::Point(160, 240));
-    m_parentNode->addChild(back.get(), 0);
-    m_spBack = back.get();
+    m_spBack = scene_common::addBackground(m_parentNode, file);
 }
 
 int32_t MyGameManager::getDamageLevel(float energy) const {

@@ -33,7 +33,7 @@ constexpr int kHudZ = 10;
 }  // namespace
 
 void MyGameManager::initStopedImg() {
-    m_spBack = scene_common::addPicture(m_parentNode, "gameBack1.png", tv::Point(160, 240), 0);
+    m_spBack = scene_common::addBackground(m_parentNode, "gameBack1.png");
 
     struct Picture {
         const char* file;

@@ -22,6 +22,15 @@ inline Sprite* addPicture(TarvoNode* parent, const std::string& file, tv::Point 
     return sprite.get();
 }
 
+// A full-screen picture, drawn one texel to one pixel, at z 0. It is sampled nearest: the view's
+// projection puts pixel centres a hair off the texel centres, and linear sampling would blend
+// neighbouring texels, smearing the picture's pre-dithered 565 pattern back into bands.
+inline Sprite* addBackground(TarvoNode* parent, const std::string& file) {
+    Sprite* sprite = addPicture(parent, file, {160, 240});
+    sprite->texture()->setAliasTexParameters();
+    return sprite;
+}
+
 // A one-item menu of a MenuItemImage calling target's selector, the item centred at pos. Not
 // added anywhere.
 inline tv::RefPtr<Menu> makeButton(const std::string& normal, const std::string& selected, tv::Ref* target,

@@ -21,7 +21,7 @@ tv::RefPtr<SceneDifficulty> SceneDifficulty::node() {
 bool SceneDifficulty::init() {
     m_pageNum = UserOptions::getInstance()->GetMode();
     setIsTouchEnabled(true);
-    addPicture(this, "introBack.png", {160, 240});
+    addBackground(this, "introBack.png");
     addPicture(this, "menuBack.png", {160, 236});
     InitUI();
     refreshPage();

@@ -18,7 +18,7 @@ tv::RefPtr<SceneHelp> SceneHelp::node() {
 bool SceneHelp::init() {
     m_pageNum = 0;
     setIsTouchEnabled(true);
-    addPicture(this, "introBack.png", {160, 240});
+    addBackground(this, "introBack.png");
     addPicture(this, "menuBack.png", {160, 236});
 
     tv::RefPtr<Menu> back = makeButton("backMenu_0.png", "backMenu_1.png", this, TV_SEL(SceneHelp, callBackMenu3), {160, 20});

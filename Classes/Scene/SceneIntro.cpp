@@ -15,7 +15,7 @@ tv::RefPtr<SceneIntro> SceneIntro::node() {
 
 bool SceneIntro::init() {
     setIsTouchEnabled(true);
-    addPicture(this, "introBack.png", {160, 240});
+    addBackground(this, "introBack.png");
     addPicture(this, "introLogo.png", {160, 302});
     addPicture(this, "copyright.png", {160, 14});
     m_sprTouch = addPicture(this, "touch.png", {160, 74});

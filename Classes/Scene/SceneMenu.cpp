@@ -20,7 +20,7 @@ tv::RefPtr<SceneMenu> SceneMenu::node() {
 
 bool SceneMenu::init() {
     setIsTouchEnabled(true);
-    addPicture(this, "introBack.png", {160, 240});
+    addBackground(this, "introBack.png");
     InitUI();
     return true;
 }

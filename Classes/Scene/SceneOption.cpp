@@ -16,7 +16,7 @@ tv::RefPtr<SceneOption> SceneOption::node() {
 
 bool SceneOption::init() {
     setIsTouchEnabled(true);
-    addPicture(this, "introBack.png", {160, 240});
+    addBackground(this, "introBack.png");
     addPicture(this, "menuBack.png", {160, 236});
     addPicture(this, "optionBack.png", {160, 250});
     addPicture(this, "OptionBgm.png", {160, 320});

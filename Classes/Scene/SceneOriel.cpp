@@ -18,7 +18,7 @@ tv::RefPtr<SceneOriel> SceneOriel::node() {
 
 bool SceneOriel::init() {
     setIsTouchEnabled(true);
-    addPicture(this, "orielBack.png", {160, 240});
+    addBackground(this, "orielBack.png");
     addPicture(this, "oriel.png", {160, 280});
     addPicture(this, "intro_copy.png", {160, 20});
     addPicture(this, "loading.png", {132, 220});

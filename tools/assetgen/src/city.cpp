@@ -498,17 +498,39 @@ static void drawMoon(cairo_t* cr, double x, double y, double r) {
     }
 }
 
+// A soft night cloud: a few wide, feathered lobes, no hard rim.
 static void cloud(cairo_t* cr, double x, double y, double s, Color c) {
-    cairo_new_path(cr);
-    cairo_arc(cr, x, y, 10 * s, 0, 2 * kPi);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + 12 * s, y - 5 * s, 13 * s, 0, 2 * kPi);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + 27 * s, y, 10 * s, 0, 2 * kPi);
-    cairo_new_sub_path(cr);
-    cairo_rectangle(cr, x, y, 27 * s, 10 * s);
-    setColor(cr, c);
-    cairo_fill(cr);
+    const double lobes[4][3] = {{0, 0, 11}, {12, -5, 14}, {27, 0, 11}, {13, 4, 16}};
+    for (auto& l : lobes) {
+        cairo_save(cr);
+        cairo_translate(cr, x + l[0] * s, y + l[1] * s);
+        cairo_scale(cr, 1.7, 1.0);
+        double r = l[2] * s;
+        cairo_pattern_t* p = cairo_pattern_create_radial(0, 0, 0, 0, 0, r);
+        cairo_pattern_add_color_stop_rgba(p, 0, c.r, c.g, c.b, c.a * 0.7);
+        cairo_pattern_add_color_stop_rgba(p, 0.6, c.r, c.g, c.b, c.a * 0.45);
+        cairo_pattern_add_color_stop_rgba(p, 1, c.r, c.g, c.b, 0);
+        cairo_set_source(cr, p);
+        cairo_arc(cr, 0, 0, r, 0, 2 * kPi);
+        cairo_fill(cr);
+        cairo_pattern_destroy(p);
+        cairo_restore(cr);
+    }
+}
+
+// Clouds placed at random, each kept clear of the moon (a cloud edge across the moon reads as a
+// bite taken out of it).
+static void clouds(cairo_t* cr, Rng& rng, int n, double x0, double x1, double y0, double y1, double s0, double s1,
+                   double moonX, double moonY, double moonR, Color c) {
+    for (int i = 0; i < n; ++i) {
+        double x = rng.range(x0, x1);
+        double y = rng.range(y0, y1);
+        double s = rng.range(s0, s1);
+        double cx = x + 13 * s, halfW = 40 * s;
+        if (std::abs(y - moonY) < moonR * 2.2 + 14 * s && std::abs(cx - moonX) < halfW + moonR * 2.2)
+            x += (cx < moonX ? -1 : 1) * (halfW + moonR * 2.2 - std::abs(cx - moonX));
+        cloud(cr, x, y, s, c);
+    }
 }
 
 void drawSkyline(cairo_t* cr, int w, double baseY, int m, Rng& rng, double sc) {
@@ -599,15 +621,16 @@ void drawCityScene(cairo_t* cr, int m, double scale, double offX, double offY) {
 static void drawGround(cairo_t* cr, int w, double y0, double y1, int m) {
     const CityStyle& st = city(m);
     cairo_rectangle(cr, 0, y0, w, y1 - y0);
-    fillVGradient(cr, y0, shade(st.ground, 1.25), y1, hex(0x2b2533));
+    // The ground's own dark colours, far to near; the kerb lines are a touch lighter so they
+    // still show on it.
+    fillVGradient(cr, y0, st.ground, y1, hex(0x2b2533));
     cairo_new_path(cr);
-    // Street with kerb lines in perspective.
     for (int k = 0; k < 4; ++k) {
         double y = y0 + 8 + k * k * 9;
         cairo_move_to(cr, 0, y);
         cairo_line_to(cr, w, y);
     }
-    setColor(cr, alpha(hex(0x0a0810), 0.35));
+    setColor(cr, alpha(hex(0x8a80a0), 0.12));
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
 }
@@ -620,8 +643,7 @@ static void playBackground(const Output& out, int m) {
     drawSky(cr, 320, 480, horizon, m, rng);
     static const double moonX[4] = {250, 70, 240, 90}, moonY[4] = {95, 110, 80, 100};
     drawMoon(cr, moonX[m], moonY[m], m == 2 ? 16 : 22);
-    for (int i = 0; i < 3; ++i)
-        cloud(cr, rng.range(-20, 260), rng.range(60, 220), rng.range(0.9, 1.6), alpha(city(m).skyMid, 0.55));
+    clouds(cr, rng, 3, -20, 260, 60, 220, 0.9, 1.6, moonX[m], moonY[m], m == 2 ? 16 : 22, alpha(city(m).skyMid, 0.55));
     if (m == 2)  // searchlights over downtown
         for (int s = 0; s < 2; ++s) {
             double bx = s ? 250 : 60;
@@ -664,6 +686,7 @@ static void playBackground(const Output& out, int m) {
         setColor(cr, shade(city(m).window, 1.3));
         cairo_fill(cr);
     }
+    ditherTo565(c.surface());
     out.png("gameBack" + std::to_string(m + 1) + ".png", c);
 }
 
@@ -769,8 +792,7 @@ static void introBack(const Output& out) {
     cairo_fill(cr);
     cairo_pattern_destroy(g);
     drawMoon(cr, 240, 70, 26);
-    for (int i = 0; i < 3; ++i)
-        cloud(cr, rng.range(-20, 260), rng.range(40, 200), rng.range(1.0, 1.7), hex(0x2a2a55, 0.6));
+    clouds(cr, rng, 3, -20, 260, 40, 200, 1.0, 1.7, 240, 70, 26, hex(0x2a2a55, 0.6));
     drawSkyline(cr, 320, 372, 0, rng, 1.2);
     drawGround(cr, 320, 370, 480, 0);
     drawCityScene(cr, 0, 1.0, 0, 60);
@@ -792,6 +814,7 @@ static void introBack(const Output& out) {
     cairo_rectangle(cr, 0, 0, 320, 480);
     setColor(cr, hex(0x0b1026, 0.15));
     cairo_fill(cr);
+    ditherTo565(c.surface());
     out.png("introBack.png", c);
 }
 
@@ -807,6 +830,7 @@ static void orielBack(const Output& out) {
         setColor(cr, hex(0xfff8e0, rng.range(0.2, 0.7)));
         cairo_fill(cr);
     }
+    ditherTo565(c.surface());
     out.png("orielBack.png", c);
 }
 
@@ -823,7 +847,7 @@ static void mapInfo(const Output& out, int m) {
     drawMoon(cr, moonX[m], 22, 9);
     drawSkyline(cr, 200, 74, m, rng, 0.6);
     cairo_rectangle(cr, 0, 72, 200, 50);
-    fillVGradient(cr, 72, shade(city(m).ground, 1.3), 118, hex(0x2b2533));
+    fillVGradient(cr, 72, city(m).ground, 118, hex(0x2b2533));
     cairo_new_path(cr);
     drawCityScene(cr, m, 0.6, 4, 114 - 420 * 0.6);
     cairo_restore(cr);

@@ -22,6 +22,41 @@ Color shade(Color c, double f) {
 }
 Color alpha(Color c, double a) { return {c.r, c.g, c.b, c.a * a}; }
 
+void ditherTo565(cairo_surface_t* s) {
+    static const int bayer[8][8] = {
+        {0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26}, {12, 44, 4, 36, 14, 46, 6, 38},
+        {60, 28, 52, 20, 62, 30, 54, 22}, {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
+        {15, 47, 7, 39, 13, 45, 5, 37},  {63, 31, 55, 23, 61, 29, 53, 21},
+    };
+    cairo_surface_flush(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    // A channel of `bits` bits: the level below or above, chosen by the threshold, widened back to
+    // 8 bits the way the framebuffer widens it so it reads back exactly.
+    auto channel = [](int v, int bits, double threshold) {
+        const int top = (1 << bits) - 1;
+        double x = v * top / 255.0;
+        int q = int(std::floor(x));
+        if (x - q > threshold) ++q;
+        q = std::min(q, top);
+        return bits == 5 ? (q << 3) | (q >> 2) : (q << 2) | (q >> 4);
+    };
+    for (int y = 0; y < h; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(data + size_t(y) * stride);
+        for (int x = 0; x < w; ++x) {
+            uint32_t p = row[x];
+            if ((p >> 24) != 255) continue;
+            double t = (bayer[y & 7][x & 7] + 0.5) / 64.0;
+            uint32_t r = uint32_t(channel(int((p >> 16) & 255), 5, t));
+            uint32_t g = uint32_t(channel(int((p >> 8) & 255), 6, t));
+            uint32_t b = uint32_t(channel(int(p & 255), 5, t));
+            row[x] = 0xff000000u | (r << 16) | (g << 8) | b;
+        }
+    }
+    cairo_surface_mark_dirty(s);
+}
+
 double clamp01(double v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 double smooth(double a, double b, double x) {
     double t = clamp01((x - a) / (b - a));

@@ -145,6 +145,12 @@ void drawPanel(cairo_t*, double x, double y, double w, double h, double radius, 
 void drawCharMap(const Output&, const std::string& name, const std::string& chars, int cw, int ch,
                  const TextStyle& st, bool fillCell = false);
 
+// The view draws into an RGB565 framebuffer, where a smooth gradient falls into visible rings.
+// This spreads every opaque pixel's colour over the neighbouring 565 levels with an 8 x 8 ordered
+// dither, so a picture drawn opaque and unscaled keeps its gradients; the result holds 565
+// levels only, which the framebuffer then shows exactly. Translucent pixels stay as they are.
+void ditherTo565(cairo_surface_t*);
+
 double clamp01(double v);
 double smooth(double a, double b, double x);  // smoothstep
 

@@ -1,4 +1,6 @@
 // The splash, the intro and the main menu, run by the Director on the game's own pictures.
+#include <algorithm>
+#include <array>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -52,6 +54,26 @@ TEST_F(SplashTest, CountsUpForItsOwnTimeIgnoringTouchesThenOpensTheIntro) {
     EXPECT_NEAR(static_cast<double>(shown.size()), 1.6 * 60 + 2, 1.0);
     EXPECT_TRUE(musicPlaying()) << "the intro's music";
     EXPECT_EQ(soundingEffects(), 0);
+}
+
+TEST_F(SplashTest, TheGlowKeepsItsDitherInSixteenBitColour) {
+    // The view draws in RGB565, where the splash's wide glow would fall into flat rings many
+    // pixels wide; its picture is pre-dithered to 565 levels and must reach the screen so. A
+    // patch of the glow away from the logo and the texts: no row may hold one colour for long.
+    start(SceneOriel::scene());
+    frame();
+    int longest = 0;
+    for (int y = 80; y < 180; ++y) {
+        int run = 0;
+        std::array<int, 3> last{-1, -1, -1};
+        for (int x = 10; x < 110; ++x) {
+            const std::array<int, 3> c = at(x, y);
+            run = c == last ? run + 1 : 1;
+            last = c;
+            longest = std::max(longest, run);
+        }
+    }
+    EXPECT_LT(longest, 24) << "the glow shows flat bands";
 }
 
 TEST_F(SplashTest, TimeSpentPausedCountsOnTheOwnClock) {
