@@ -302,6 +302,68 @@ TEST(Sounds, AreSixteenBitPcmOfTheirLengthNotSilentAndNotClipped) {
     }
 }
 
+// RMS of the loud part of a mono sound, in dB: its 50 ms windows within 20 dB of the loudest.
+double loudDb(const Wav& w) {
+    const size_t win = size_t(w.rate) / 20;
+    std::vector<double> rms;
+    for (size_t i = 0; i + win <= w.samples.size(); i += win) {
+        double s = 0;
+        for (size_t k = i; k < i + win; ++k) s += double(w.samples[k]) * w.samples[k];
+        rms.push_back(std::sqrt(s / double(win)) / 32768.0);
+    }
+    double top = *std::max_element(rms.begin(), rms.end()), s = 0;
+    int n = 0;
+    for (double v : rms)
+        if (v > top / 10) s += v * v, ++n;
+    return 20 * std::log10(std::sqrt(s / n));
+}
+
+TEST(Sounds, NoEffectIsMuchLouderThanItsNeighbours) {
+    // Peaks are all alike, so a steady tone (siren, beep) would be far louder than the bursts
+    // next to it: each sound's loud part stays within a few dB of its group's median.
+    struct Group { std::vector<std::string> keys; double spread; };
+    std::vector<std::string> effects;
+    for (const SoundEntry& e : list().sounds)
+        if (!e.music) effects.push_back(e.name);
+    const Group groups[] = {
+        {{"SOUND_Click.wav", "SOUND_Shop.wav", "SOUND_MissileBtnFire.wav", "SOUND_MissileAppear.wav",
+          "SOUND_MissileReady.wav"}, 3.0},
+        {effects, 5.0},
+    };
+    for (const Group& g : groups) {
+        std::vector<std::pair<double, std::string>> level;
+        for (const std::string& key : g.keys) {
+            Wav w = loadWav(kRes + "/" + key);
+            ASSERT_TRUE(w.ok) << key;
+            level.push_back({loudDb(w), key});
+        }
+        std::vector<std::pair<double, std::string>> sorted = level;
+        std::sort(sorted.begin(), sorted.end());
+        const double median = sorted[sorted.size() / 2].first;
+        for (auto& [db, key] : level) EXPECT_LE(db, median + g.spread) << key << " against a median of " << median << " dB";
+    }
+}
+
+TEST(Sounds, TheLandingThumpIsHeardAboveTheBass) {
+    // The most frequent effect must not vanish on small speakers: a fair share of its energy
+    // lies above ~300 Hz (two one-pole high-passes), while most of it stays low.
+    Wav w = loadWav(kRes + "/SOUND_ExplotionBuild1.wav");
+    ASSERT_TRUE(w.ok);
+    const double a = std::exp(-2 * 3.14159265358979 * 300.0 / w.rate);
+    double total = 0, high = 0, y1 = 0, x1 = 0, y2 = 0, x2 = 0;
+    for (int16_t s : w.samples) {
+        double x = s / 32768.0;
+        double h1 = a * (y1 + x - x1);
+        x1 = x, y1 = h1;
+        double h2 = a * (y2 + h1 - x2);
+        x2 = h1, y2 = h2;
+        total += x * x;
+        high += h2 * h2;
+    }
+    EXPECT_GT(high / total, 0.15);
+    EXPECT_LT(high / total, 0.6) << "still a thump";
+}
+
 TEST(Sounds, MusicLoopsWithoutAClickAtTheSeam) {
     for (const SoundEntry& e : list().sounds) {
         if (!e.music) continue;

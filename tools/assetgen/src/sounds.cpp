@@ -254,6 +254,27 @@ Buf boom(const BoomSpec& s) {
     return b;
 }
 
+// The landing thump: the low boom, and over it the crunch of the roof being hit (band-passed
+// noise and a short knock) so the thump is still heard on small speakers that drop the lows.
+Buf landingThump() {
+    Buf b = boom({0.55, 900, 0.1, 55, 1.6, 0.1, 51});
+    double p = 0;
+    for (double v : b) p = std::max(p, std::abs(v));
+    Noise n(53);
+    Svf f, g;
+    Osc knock;
+    for (size_t i = 0; i < b.size(); ++i) {
+        double t = double(i) / kRate;
+        double w = n.white();
+        f.run(w, 700 - 300 * std::min(1.0, t * 8), 1.4);
+        g.run(w, 2400, 1.0);
+        double crunch = f.bp * env(t, 0.001, 0.07) * 2.6 + g.bp * env(t, 0.0005, 0.02) * 0.9;
+        double k = knock.sine(190 * (1 + 0.4 * std::exp(-t * 60))) * env(t, 0.001, 0.035) * 0.7;
+        b[i] += (crunch + k) * p;
+    }
+    return b;
+}
+
 Buf iceShatter() {
     Buf b = boom({1.0, 3000, 0.12, 90, 0.6, 0.3, 55});
     Rng rng("ice-shatter");
@@ -542,28 +563,53 @@ Buf music(const Song& s) {
     return b;
 }
 
+// RMS of the loud part of a sound: over its 50 ms windows that come within 20 dB of the loudest.
+// Steady tones and short bursts then compare the way they are heard, not by their peaks.
+double loudRms(const Buf& b) {
+    const size_t win = size_t(samples(0.05));
+    std::vector<double> w;
+    for (size_t i = 0; i + win <= b.size(); i += win) {
+        double s = 0;
+        for (size_t k = i; k < i + win; ++k) s += b[k] * b[k];
+        w.push_back(std::sqrt(s / double(win)));
+    }
+    if (w.empty()) return 0;
+    double top = *std::max_element(w.begin(), w.end()), s = 0;
+    int n = 0;
+    for (double v : w)
+        if (v > top / 10) s += v * v, ++n;
+    return std::sqrt(s / n);
+}
+
 // Effects peak at -3 dBFS; explosions are driven into a soft saturation first so that their
-// body is as loud as the clicks and beeps next to them.
-void effect(const Output& o, const std::string& key, Buf b, double drive = 0) {
+// body is as loud as the clicks and beeps next to them. A steady tone at that peak is much
+// louder than a burst is: with loudDb its loud part is brought down to that RMS level instead.
+void effect(const Output& o, const std::string& key, Buf b, double drive = 0, double loudDb = 0) {
     if (drive > 0) {
         finish(b, 1.0, false);
         for (double& v : b) v = std::tanh(v * drive);
     }
     finish(b, 0.708, true);  // -3 dBFS
+    if (loudDb < 0) {
+        double g = std::pow(10.0, loudDb / 20) / loudRms(b);
+        if (g < 1)
+            for (double& v : b) v *= g;
+    }
     o.file(key + ".wav", wav(b));
 }
 
 }  // namespace
 
 void addSoundJobs(Jobs& jobs) {
-    auto fx = [&](const std::string& key, Buf (*make)(), double w = 1) {
-        jobs.push_back({key, w, [key, make](const Output& o) { effect(o, key, make()); }});
+    auto fx = [&](const std::string& key, Buf (*make)(), double loudDb = 0) {
+        jobs.push_back({key, 1, [key, make, loudDb](const Output& o) { effect(o, key, make(), 0, loudDb); }});
     };
     fx("SOUND_Click", click);
     fx("SOUND_Shop", chime);
     fx("SOUND_MissileBtnFire", clunk);
     fx("SOUND_MissileAppear", whirr);
-    fx("SOUND_MissileReady", readyBeep);
+    // The beep sits with the other interface sounds (about -16 dBFS where they are loud).
+    fx("SOUND_MissileReady", readyBeep, -16);
     fx("SOUND_MissileFire", roar);
     static const BoomSpec booms[5] = {
         {0.7, 2600, 0.12, 80, 0.8, 0.2, 41},  {0.9, 2200, 0.16, 70, 1.0, 0.3, 42},
@@ -576,14 +622,15 @@ void addSoundJobs(Jobs& jobs) {
         jobs.push_back({boomKeys[i], 2, [i](const Output& o) { effect(o, boomKeys[i], boom(booms[i]), 3.0); }});
     jobs.push_back({"SOUND_MissileExplosion5", 2, [](const Output& o) { effect(o, "SOUND_MissileExplosion5", iceShatter(), 2.0); }});
     jobs.push_back({"SOUND_ExplotionBuild1", 1, [](const Output& o) {
-                        effect(o, "SOUND_ExplotionBuild1", boom({0.55, 900, 0.1, 55, 1.6, 0.1, 51}), 2.5);
+                        effect(o, "SOUND_ExplotionBuild1", landingThump(), 2.5);
                     }});
     jobs.push_back({"SOUND_ExplotionBuild2", 3, [](const Output& o) {
                         effect(o, "SOUND_ExplotionBuild2", boom({2.4, 700, 0.7, 40, 1.2, 1.5, 52}), 3.0);
                     }});
     fx("SOUND_ZombieRandam", groan);
     fx("SOUND_ZombieDamage", splat);
-    fx("SOUND_Warning", siren);
+    // The siren stands out by its pitch and length, not by level: with the explosions.
+    fx("SOUND_Warning", siren, -13);
     auto mu = [&](const std::string& key, Song (*make)()) {
         jobs.push_back({key, 12, [key, make](const Output& o) { o.file(key + ".wav", wav(music(make()))); }});
     };
