@@ -179,6 +179,27 @@ double fitSize(const std::string& text, double maxSize, double width) {
     return s;
 }
 
+// Strokes the current text path with the style's outline and fills it, with the vertical
+// gradient running from top to bottom when the style has one.
+static void paintText(cairo_t* cr, const TextStyle& st, double top, double bottom) {
+    if (st.outlineWidth > 0) {
+        setColor(cr, st.outline);
+        cairo_set_line_width(cr, st.outlineWidth * 2);
+        cairo_stroke_preserve(cr);
+    }
+    if (st.fill2.a > 0) {
+        cairo_pattern_t* p = cairo_pattern_create_linear(0, top, 0, bottom);
+        cairo_pattern_add_color_stop_rgba(p, 0, st.fill.r, st.fill.g, st.fill.b, st.fill.a);
+        cairo_pattern_add_color_stop_rgba(p, 1, st.fill2.r, st.fill2.g, st.fill2.b, st.fill2.a);
+        cairo_set_source(cr, p);
+        cairo_fill(cr);
+        cairo_pattern_destroy(p);
+    } else {
+        setColor(cr, st.fill);
+        cairo_fill(cr);
+    }
+}
+
 double drawText(cairo_t* cr, const std::string& text, double x, double y, const TextStyle& st) {
     cairo_save(cr);
     useFont(cr, st.size);
@@ -199,22 +220,7 @@ double drawText(cairo_t* cr, const std::string& text, double x, double y, const 
     }
     cairo_move_to(cr, left, base);
     cairo_text_path(cr, text.c_str());
-    if (st.outlineWidth > 0) {
-        setColor(cr, st.outline);
-        cairo_set_line_width(cr, st.outlineWidth * 2);
-        cairo_stroke_preserve(cr);
-    }
-    if (st.fill2.a > 0) {
-        cairo_pattern_t* p = cairo_pattern_create_linear(0, base - capH, 0, base);
-        cairo_pattern_add_color_stop_rgba(p, 0, st.fill.r, st.fill.g, st.fill.b, st.fill.a);
-        cairo_pattern_add_color_stop_rgba(p, 1, st.fill2.r, st.fill2.g, st.fill2.b, st.fill2.a);
-        cairo_set_source(cr, p);
-        cairo_fill(cr);
-        cairo_pattern_destroy(p);
-    } else {
-        setColor(cr, st.fill);
-        cairo_fill(cr);
-    }
+    paintText(cr, st, base - capH, base);
     cairo_restore(cr);
     return w;
 }
@@ -310,22 +316,7 @@ void drawCharMap(const Output& out, const std::string& name, const std::string& 
         cairo_move_to(c, -(e.x_bearing + e.width / 2), inkH / 2);
         cairo_text_path(c, g.c_str());
         cairo_restore(c);
-        if (ow > 0) {
-            setColor(c, st.outline);
-            cairo_set_line_width(c, ow * 2);
-            cairo_stroke_preserve(c);
-        }
-        if (st.fill2.a > 0) {
-            cairo_pattern_t* p = cairo_pattern_create_linear(0, ch / 2.0 - inkH * sy / 2, 0, ch / 2.0 + inkH * sy / 2);
-            cairo_pattern_add_color_stop_rgba(p, 0, st.fill.r, st.fill.g, st.fill.b, st.fill.a);
-            cairo_pattern_add_color_stop_rgba(p, 1, st.fill2.r, st.fill2.g, st.fill2.b, st.fill2.a);
-            cairo_set_source(c, p);
-            cairo_fill(c);
-            cairo_pattern_destroy(p);
-        } else {
-            setColor(c, st.fill);
-            cairo_fill(c);
-        }
+        paintText(c, st, ch / 2.0 - inkH * sy / 2, ch / 2.0 + inkH * sy / 2);
         cairo_restore(c);
     }
     out.png(name, c);

@@ -477,6 +477,13 @@ static void zombieSplat(const Output& out) {
         cairo_rectangle(cr, f * s, 0, s, s);
         cairo_clip(cr);
         const double fade = std::pow(1 - t * 0.9, 1.5);
+        auto gooFill = [&](Color col, double lineWidth) {
+            setColor(cr, alpha(col, 0.95 * fade));
+            cairo_fill_preserve(cr);
+            setColor(cr, alpha(kSkinLine, 0.8 * fade));
+            cairo_set_line_width(cr, lineWidth);
+            cairo_stroke(cr);
+        };
         // Dust kicked up on both sides, rising and thinning.
         for (int side = -1; side <= 1; side += 2) {
             double r = 7 + 10 * std::sqrt(t);
@@ -501,11 +508,7 @@ static void zombieSplat(const Output& out) {
             cairo_line_to(cr, cx + std::cos(a) * pw * rr, groundY + std::sin(a) * ph * rr);
         }
         cairo_close_path(cr);
-        setColor(cr, alpha(kSkinDark, 0.95 * fade));
-        cairo_fill_preserve(cr);
-        setColor(cr, alpha(kSkinLine, 0.8 * fade));
-        cairo_set_line_width(cr, 1);
-        cairo_stroke(cr);
+        gooFill(kSkinDark, 1.0);
         ellipsePath(cr, cx - pw * 0.15, groundY - ph * 0.2, pw * 0.55, ph * 0.5);
         setColor(cr, alpha(kSkin, fade));
         cairo_fill(cr);
@@ -524,11 +527,7 @@ static void zombieSplat(const Output& out) {
             }
             cairo_line_to(cr, cx + cw, groundY);
             cairo_close_path(cr);
-            setColor(cr, alpha(kSkin, 0.95 * fade));
-            cairo_fill_preserve(cr);
-            setColor(cr, alpha(kSkinLine, 0.8 * fade));
-            cairo_set_line_width(cr, 0.9);
-            cairo_stroke(cr);
+            gooFill(kSkin, 0.9);
         }
         // Drops flying out on arcs, drawn as short streaks along their path.
         if (f >= 1) {
