@@ -1,6 +1,8 @@
 // The game in a real window: under Xvfb the built binary opens its window, shows the scene scaled
 // by a whole factor, and ends cleanly on SIGTERM and SIGINT; without a display it says so in one
-// line. The window's picture is taken from the X server, not from the game.
+// line. Driven by real mouse clicks and keys (xdotool), its alerts and its leaderboard page
+// work on a server without core fonts. The window's picture is taken from the X server, not
+// from the game.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -21,6 +24,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "TestSupport.h"
 
@@ -360,6 +365,121 @@ TEST_F(WindowTest, ScaleOneShowsExactlyTheHeadlessPictureAndSigintEndsCleanly) {
         worst = std::max(worst, std::abs(reference->rgb[i] - window->rgb[i]));
     }
     EXPECT_LE(worst, 8) << "the window's picture differs from the framebuffer";
+}
+
+// Real input on the virtual display: mouse clicks at view points of the window, and keys.
+class WindowInputTest : public WindowTest {
+protected:
+    void SetUp() override {
+        if (!haveTool("/usr/bin/xdotool")) GTEST_SKIP() << "no window input test here: xdotool is not installed";
+        WindowTest::SetUp();
+    }
+    std::string xdotool(const std::string& args) {
+        return run("DISPLAY=" + xvfb.display() + " /usr/bin/xdotool " + args + " 2>&1");
+    }
+    void click(int vx, int vy) {
+        // No --sync: it waits for a motion event, which never comes when the pointer is there.
+        xdotool("mousemove " + std::to_string(g.x + vx) + " " + std::to_string(g.y + vy) + " sleep 0.05 click 1");
+    }
+    void key(const std::string& name) { xdotool("key " + name); }
+    // Whether the generated picture `image`, centred at view point (cx, cy), shows its pixel
+    // (dx, dy) from its centre there (a point of a button face that no caption covers).
+    bool shows(const std::string& image, int cx, int cy, int dx = -38, int dy = -2) {
+        static std::map<std::string, std::optional<Picture>> pictures;
+        auto& pic = pictures[image];
+        if (!pic) pic = readPNG(std::string(TV_TEST_RESOURCE_DIR) + "/" + image);
+        if (!pic || pic->w == 0) return false;
+        std::optional<Picture> now = grabWindow(xvfb.display(), g);
+        if (!now || now->w != 320) return false;
+        const uint8_t* want = pic->at(pic->w / 2 + dx, pic->h / 2 + dy);
+        return near(now->at(cx + dx, cy + dy), Color{want[0], want[1], want[2]});
+    }
+    // Polls until the picture shows (or no longer shows) there.
+    bool waitUntil(bool shown, const std::string& image, int cx, int cy, std::chrono::seconds timeout = std::chrono::seconds(10)) {
+        auto deadline = Clock::now() + timeout;
+        do {
+            if (shows(image, cx, cy) == shown) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        } while (Clock::now() < deadline);
+        return false;
+    }
+
+    Geometry g;
+};
+
+// View points (origin top-left) of what the test presses. The panel's buttons sit where a
+// panel of that content puts them: the page's BACK below its one row ("no scores yet"); a
+// one-line question's YES and NO side by side.
+constexpr int kRankingX = 160, kRankingY = 406, kContinueY = 163;
+constexpr int kBackX = 160, kBackY = 281;
+constexpr int kYesX = 101, kNoX = 219, kAnswerY = 270;
+
+TEST_F(WindowInputTest, ClicksAndKeysBuyAMissileAndOpenAndCloseTheRankingPage) {
+    // A saved campaign with the coins for two upgrades of the first missile (200, then 600).
+    std::filesystem::create_directories(dir.path() + "/data");
+    std::ifstream defaults(std::string(TV_TEST_SOURCE_DIR) + "/config/settings.json");
+    nlohmann::json saved = {{"isset_8", "1"}, {"m_coin", 1000}, {"m_missileLv0", 1}};
+    for (int i = 0; i < 9; ++i) saved["m_energy" + std::to_string(i)] = 100;
+    std::ofstream(dir.path() + "/data/options.json") << saved.dump();
+
+    auto shown = startGame({"--scale", "1"});
+    ASSERT_TRUE(shown) << "no window appeared; " << readText(dir.path() + "/err.txt");
+    g = *shown;
+    // Past the splash and the title: a click anywhere on the title opens the menu (the corner
+    // holds no button of the menu).
+    auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (!shows("score_0.png", kRankingX, kRankingY) && Clock::now() < deadline) {
+        click(10, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    ASSERT_TRUE(shows("score_0.png", kRankingX, kRankingY)) << "the main menu never came";
+
+    // RANKING opens the page; Escape, Enter and its button each close it.
+    for (const char* closer : {"Escape", "Return", "click"}) {
+        SCOPED_TRACE(closer);
+        click(kRankingX, kRankingY);
+        ASSERT_TRUE(waitUntil(true, "alertButton_0.png", kBackX, kBackY)) << "the page did not open";
+        click(kRankingX, kContinueY);  // CONTINUE lies outside the page: nothing happens
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(shows("alertButton_0.png", kBackX, kBackY)) << "a click outside closed the page";
+        if (std::string(closer) == "click") {
+            click(kBackX, kBackY);
+        } else {
+            key(closer);
+        }
+        ASSERT_TRUE(waitUntil(false, "alertButton_0.png", kBackX, kBackY)) << "the page did not close";
+        ASSERT_TRUE(shows("score_0.png", kRankingX, kRankingY)) << "the menu is not back";
+    }
+
+    // CONTINUE, the HUD's shop button, then the first card: the question.
+    click(kRankingX, kContinueY);
+    ASSERT_TRUE(waitUntil(true, "btn_shop.png", 31, 400, std::chrono::seconds(10)));
+    click(31, 400);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));  // the curtain
+    auto ask = [&] {
+        click(90, 132);
+        return waitUntil(true, "alertButtonGo_0.png", kYesX, kAnswerY) && shows("alertButton_0.png", kNoX, kAnswerY);
+    };
+    auto closed = [&] { return waitUntil(false, "alertButtonGo_0.png", kYesX, kAnswerY); };
+    ASSERT_TRUE(ask()) << "no question over the shop";
+    click(kNoX, kAnswerY);
+    ASSERT_TRUE(closed());
+    ASSERT_TRUE(ask());
+    key("Escape");  // NO
+    ASSERT_TRUE(closed());
+    ASSERT_TRUE(ask());
+    key("Return");  // YES: 200 coins
+    ASSERT_TRUE(closed());
+    ASSERT_TRUE(ask());
+    click(kYesX, kAnswerY);  // YES: 600 coins
+    ASSERT_TRUE(closed());
+
+    expectCleanExitOn(SIGTERM);
+    std::ifstream in(dir.path() + "/data/options.json");
+    const nlohmann::json after = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(after.is_object());
+    EXPECT_EQ(after.value("m_missileLv0", -1), 3) << "two upgrades bought";
+    EXPECT_EQ(after.value("m_coin", -1), 200);
 }
 
 TEST(WindowStartTest, WithoutADisplayOneLineSaysSoAndTheExitIsNonZero) {
