@@ -17,6 +17,8 @@ constexpr size_t kQuadBytes = sizeof(tvV3F_C4B_T2F_Quad);
 
 void logNoMemory() { tv::log("TextureAtlas: not enough memory"); }
 
+bool g_failAllocations = false;
+
 void logTooLarge(uint32_t capacity) {
     tv::log("TextureAtlas: a capacity of %u quads is more than 16-bit indices can address (at most %u)",
             static_cast<unsigned>(capacity), static_cast<unsigned>(kTextureAtlasMaxCapacity));
@@ -43,6 +45,7 @@ bool TextureAtlas::allocate(uint32_t capacity) {
         return false;
     }
     try {
+        if (g_failAllocations) throw std::bad_alloc();
         quads_.resize(capacity);
         indices_.resize(static_cast<size_t>(capacity) * 6);
     } catch (const std::bad_alloc&) {
@@ -122,18 +125,22 @@ bool TextureAtlas::resizeCapacity(uint32_t n) {
         logTooLarge(n);
         return false;
     }
+    // Both buffers are made aside and put in place only when both could be had: when memory runs
+    // out the atlas keeps its quads and capacity, so its owner stays in step with it.
+    std::vector<tvV3F_C4B_T2F_Quad> quads;
+    std::vector<uint16_t> indices;
     try {
-        quads_.resize(n);
-        indices_.resize(static_cast<size_t>(n) * 6);
+        if (g_failAllocations) throw std::bad_alloc();
+        quads.resize(n);
+        indices.resize(static_cast<size_t>(n) * 6);
     } catch (const std::bad_alloc&) {
         logNoMemory();
-        std::vector<tvV3F_C4B_T2F_Quad>().swap(quads_);
-        std::vector<uint16_t>().swap(indices_);
-        capacity_ = 0;
-        totalQuads_ = 0;
         return false;
     }
     totalQuads_ = std::min(totalQuads_, n);
+    std::copy_n(quads_.begin(), totalQuads_, quads.begin());
+    quads_.swap(quads);
+    indices_.swap(indices);
     capacity_ = n;
     initIndices();
     return true;
@@ -142,7 +149,7 @@ bool TextureAtlas::resizeCapacity(uint32_t n) {
 void TextureAtlas::drawNumberOfQuads(uint32_t n) const {
     n = std::min(n, capacity_);
     glBindTexture(GL_TEXTURE_2D, texture_ ? texture_->name() : 0);
-    // An atlas emptied by a failed resize has no buffers to point at.
+    // An atlas of capacity 0 has no buffers to point at.
     if (quads_.empty()) return;
     const auto* base = reinterpret_cast<const uint8_t*>(quads_.data());
     constexpr GLsizei stride = sizeof(tvV3F_C4B_T2F);
@@ -151,6 +158,8 @@ void TextureAtlas::drawNumberOfQuads(uint32_t n) const {
     glTexCoordPointer(2, GL_FLOAT, stride, base + offsetof(tvV3F_C4B_T2F, texCoords));
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, indices_.data());
 }
+
+void TextureAtlas::failAllocationsForTesting(bool fail) { g_failAllocations = fail; }
 
 std::string TextureAtlas::description() const {
     char buf[64];

@@ -56,9 +56,8 @@ public:
     // Removes the quad at i (i < totalQuads), moving later quads down.
     void removeQuadAtIndex(uint32_t index);
     void removeAllQuads();
-    // Reallocates both buffers for n quads (new slots zero-filled, totalQuads cut to n). False
-    // when n is beyond kTextureAtlasMaxCapacity (nothing changes) or when memory runs out (the
-    // atlas is then emptied to capacity 0).
+    // Reallocates both buffers for n quads (new slots zero-filled, totalQuads cut to n). False,
+    // with nothing changed, when n is beyond kTextureAtlasMaxCapacity or when memory runs out.
     bool resizeCapacity(uint32_t n);
 
     // Draws quads 0 .. n-1, n capped at the capacity. Binds the texture and points the vertex,
@@ -71,6 +70,9 @@ public:
     void initIndices();
 
     std::string description() const;
+
+    // While on, every buffer allocation of every atlas fails as if memory had run out.
+    static void failAllocationsForTesting(bool fail);
 
 private:
     TextureAtlas() = default;

@@ -349,6 +349,36 @@ TEST(AtlasSpriteManager, RefusesChildrenItCannotDraw) {
     EXPECT_EQ(other->textureAtlas()->totalQuads(), 0u);
 }
 
+// An atlas that cannot grow (memory runs out) keeps its quads and capacity; the manager refuses
+// the child that did not fit and stays in step, and grows normally once memory is there again.
+TEST(AtlasSpriteManager, AnAtlasThatCannotGrowKeepsItsQuadsAndTheChildIsRefused) {
+    auto m = manager(true, 2);
+    m->addChild(spriteAt(*m, 0));
+    m->addChild(spriteAt(*m, 1));
+    auto extra = spriteAt(*m, 2);
+    testing_support::LogCapture log;
+    TextureAtlas::failAllocationsForTesting(true);
+    try {
+        m->addChild(extra);
+        ADD_FAILURE() << "no assertion";
+    } catch (const tv::AssertionFailure& e) {
+        EXPECT_EQ(e.file(), "tarvo2d/AtlasSpriteManager");
+        EXPECT_EQ(e.line(), 315);
+        EXPECT_EQ(e.text(), "XXX: AltasSpriteManager#resizeAtlas SHALL handle this assert");
+    }
+    TextureAtlas::failAllocationsForTesting(false);
+    EXPECT_TRUE(log.contains("TextureAtlas: not enough memory"));
+    EXPECT_EQ(m->textureAtlas()->capacity(), 2u);
+    expectIndexRule(*m->textureAtlas());
+    expectInStep(*m);
+    EXPECT_EQ(extra->parent(), nullptr);
+    EXPECT_EQ(extra->atlasIndex(), kAtlasIndexNone);
+
+    m->addChild(extra);
+    EXPECT_EQ(m->textureAtlas()->capacity(), 4u);
+    expectInStep(*m);
+}
+
 // The sprite holds its own reference to the atlas: once the manager is gone, changing the
 // sprite writes nowhere it should not.
 TEST(AtlasSprite, OutlivesItsManager) {
