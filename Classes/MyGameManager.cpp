@@ -78,6 +78,8 @@ void MyGameManager::restartCampaignInPlace() {
     clearAllDamageEffect();
     initData();
     initStage();
+    // Only type 0 is owned again: the strip goes back to its start, where that type is shown.
+    m_missleIconStart = 0;
     refreshMissleIcon();
     refreshEnergyBar();
     refreshScore();

@@ -64,7 +64,7 @@ public:
     // ---- game-play manager (MyGameManager.cpp) ----
     void initGame(SceneGame* layer) override;
     // A new campaign on the same screen: starting missiles, no zombies, waves or effects, full
-    // energy, the HUD redrawn and the game-over popup hidden.
+    // energy, the HUD redrawn with the missile strip at its start and the game-over popup hidden.
     void restartCampaignInPlace();
     void run(float dt) override;
     void clickScreen(tv::Point begin, tv::Point end) override;
@@ -141,7 +141,10 @@ public:
     void initStopedImgMissileIcon();
     void initStopedImgMissileLv();
     void initAtlasLabel();
+    // The strip's start, clamped to the types owned (see lastMissleIconStart), then its five slots.
     void refreshMissleIcon();
+    // The furthest type the strip may start at: 0 until every type on sale is owned.
+    int32_t lastMissleIconStart() const;
     void callBackLeft(tv::Ref* sender);
     void callBackRight(tv::Ref* sender);
     void refreshMissleReady();

@@ -1,6 +1,7 @@
 // The play screen's heads-up display: background and frame, score and coin digits, the missile
 // strip (five slots of owned types with their level badges and reload overlays, scrolled by two
 // arrows) and the shop and pause buttons.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -91,7 +92,16 @@ void MyGameManager::initAtlasLabel() {
     m_labelGameOverScore = gameOver.get();
 }
 
+int32_t MyGameManager::lastMissleIconStart() const {
+    // The strip scrolls only once every type on sale is owned.
+    if (UserOptions::getInstance()->GetAvalibleMissile() < kMissileTypes) return 0;
+    return std::max(0, m_missleIconMax - kIconSlots);
+}
+
 void MyGameManager::refreshMissleIcon() {
+    // Never past the owned types: a strip scrolled right while every type was owned would show
+    // nothing once the levels are reset.
+    m_missleIconStart = std::clamp(m_missleIconStart, 0, lastMissleIconStart());
     for (int type = 0; type < m_missleIconMax; ++type) m_spMissileIcon[type]->setVisible(false);
     UserOptions* options = UserOptions::getInstance();
     for (int slot = 0; slot < kIconSlots; ++slot) {
@@ -120,9 +130,7 @@ void MyGameManager::callBackLeft(tv::Ref*) {
 }
 
 void MyGameManager::callBackRight(tv::Ref*) {
-    // The strip scrolls only once every type on sale is owned.
-    if (UserOptions::getInstance()->GetAvalibleMissile() < kMissileTypes) return;
-    if (m_missleIconStart >= m_missleIconMax - kIconSlots) return;
+    if (m_missleIconStart >= lastMissleIconStart()) return;
     ++m_missleIconStart;
     refreshMissleIcon();
 }

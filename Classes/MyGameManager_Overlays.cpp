@@ -329,7 +329,7 @@ void MyGameManager::callBackGameOverBack(tv::Ref*) {
 
 void MyGameManager::callBackGameOverRestart(tv::Ref*) {
     playClick();
-    // A new campaign in place: the reload timers, the strip's start and the music stay.
+    // A new campaign in place: the reload timers and the music stay; the strip starts again.
     restartCampaignInPlace();
     m_gameState = kGameStatePlaying;
 }

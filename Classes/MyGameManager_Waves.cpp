@@ -53,6 +53,9 @@ void MyGameManager::SetEnermyByStage(objStage* stage) {
 }
 
 void MyGameManager::SetGameWin() {
+    // A win keeps its best score as leaving through the pause does: the next game that starts a
+    // new campaign zeroes the score, so it could not be recorded later.
+    setSaveScore();
     // Straight back to the main menu; the play screen's release saves the campaign.
     tv::RefPtr<Scene> menu = SceneMenu::scene();
     Director::sharedDirector()->replaceScene(menu.get());

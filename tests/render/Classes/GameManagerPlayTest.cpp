@@ -5,6 +5,7 @@
 
 #include "HudPlayFixture.h"
 #include "FactoryEnermy.h"
+#include "Leaderboard.h"
 #include "kAni.h"
 #include "objStage.h"
 
@@ -40,6 +41,8 @@ protected:
     void TearDown() override {
         game = nullptr;  // saves, while the layer and the director still stand
         PlayTest::TearDown();
+        platform::Leaderboard::shared()->resetForTesting();
+        platform::setServiceSettings(platform::ServiceSettings{});
     }
     void begin() {
         game = tv::make<PlayManager>();
@@ -174,11 +177,19 @@ TEST_F(GameManagerPlayTest, ALandingZombieExplodesOnItsBuildingAndLeavesNothingB
     EXPECT_FLOAT_EQ(game->m_energyBuild[0], 90);
 }
 
-TEST_F(GameManagerPlayTest, TheLastWaveOverLeavesForTheMainMenuAndTheCampaignIsSaved) {
+TEST_F(GameManagerPlayTest, TheLastWaveOverLeavesForTheMainMenuWithTheCampaignAndTheBestScoreSaved) {
+    platform::ServiceSettings settings;
+    settings.leaderboardId = "best-of-cragmoor";
+    platform::setServiceSettings(settings);
+    platform::Leaderboard* board = platform::Leaderboard::shared();
+    board->resetForTesting();
+    ASSERT_TRUE(board->initialize(std::string(22, 'K'), std::string(39, 'S'), "Gorrin"));
+    options()->SetHighScore(1000);
+
     begin();
     game->clearAllStage();
     game->addStage(1, 1, 1, 0, 0);  // one zombie, no wait
-    game->m_score = 777;
+    game->m_score = 5000;
     frames(2);  // spawned, then its entry dropped
     ASSERT_EQ(game->m_attackers.size(), 1u);
     Scene* const pending = director->nextScene();  // the test's own scene, not entered yet
@@ -196,8 +207,9 @@ TEST_F(GameManagerPlayTest, TheLastWaveOverLeavesForTheMainMenuAndTheCampaignIsS
     UserOptions::resetForTesting();
     platform::UserDefaults::resetStandardForTesting();
     EXPECT_EQ(options()->GetStage(), 19);
-    EXPECT_EQ(options()->GetScore(), 777);
-    EXPECT_EQ(options()->GetHighScore(), 0);  // winning checks no best score
+    EXPECT_EQ(options()->GetScore(), 5000);
+    EXPECT_EQ(options()->GetHighScore(), 5000) << "the win's best score is kept";
+    EXPECT_EQ(board->scores("best-of-cragmoor"), std::vector<int64_t>{5000});
 }
 
 TEST_F(GameManagerPlayTest, FallingZombiesAreDrawnUnderTheirParachutes) {

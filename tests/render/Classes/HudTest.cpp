@@ -61,17 +61,39 @@ TEST_F(HudTest, TheStripScrollsOnlyWhenEveryTypeIsOwned) {
     expectStrip({0, 1, 2, 3, 4});
 }
 
-TEST_F(HudTest, ARetryThatTakesTheMissilesAwayLeavesTheStripWhereItWas) {
+TEST_F(HudTest, ARetryThatTakesTheMissilesAwayPutsTheStripBackAtItsStart) {
     for (int t = 0; t < 6; ++t) options()->SetMissileLv(t, 1);
     start();
     manager->callBackRight(nullptr);
+    ASSERT_EQ(manager->m_missleIconStart, 1);
     manager->m_gameState = kGameStateGameOver;
     manager->callBackGameOverRestart(nullptr);
-    EXPECT_EQ(manager->m_missleIconStart, 1);
-    expectStrip({-1, -1, -1, -1, -1});
-    manager->refreshMissleIcon();  // no badge is removed twice
-    manager->callBackLeft(nullptr);
+    EXPECT_EQ(manager->m_missleIconStart, 0);
     expectStrip({0, -1, -1, -1, -1});
+    manager->refreshMissleIcon();  // no badge is removed twice
+    expectStrip({0, -1, -1, -1, -1});
+    tap(tv::Point(71, 20));
+    EXPECT_EQ(manager->m_missileState, kMissileStateAppear) << "slot 0 loads the one type owned";
+    EXPECT_EQ(manager->m_missileType, 0);
+}
+
+TEST_F(HudTest, TheStripNeverStartsPastTheOwnedTypes) {
+    struct Case {
+        int owned;  // types 0 .. owned - 1 at level 1
+        int start, shown;
+    };
+    const Case cases[] = {{6, 1, 1}, {6, 3, 1}, {5, 1, 0}, {1, 1, 0}, {6, -2, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.owned << " owned, start " << c.start);
+        for (int t = 0; t < 6; ++t) options()->SetMissileLv(t, t < c.owned ? 1 : 0);
+        start();
+        manager->m_missleIconStart = c.start;
+        manager->refreshMissleIcon();
+        EXPECT_EQ(manager->m_missleIconStart, c.shown);
+        std::vector<int> strip(5);
+        for (int slot = 0; slot < 5; ++slot) strip[slot] = c.shown + slot < c.owned ? c.shown + slot : -1;
+        expectStrip(strip);
+    }
 }
 
 TEST_F(HudTest, CoinsStayRightAlignedAndTheScoreGrowsToTheRight) {
