@@ -25,8 +25,9 @@ bool openAudioOutput() {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return;
         }
-        // Room for several overlapping effects (explosions, groans and clicks at once).
-        Mix_AllocateChannels(16);
+        // No mixer channels: the effects have voices of their own (SystemSound), mixed in 32
+        // bits after the music so that overlapping explosions do not clip.
+        Mix_AllocateChannels(0);
         opened = true;
     });
     return opened;

@@ -2,18 +2,28 @@
 
 #include <SDL_mixer.h>
 
+#include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 #include "AudioOutput.h"
+#include "EffectMixer.h"
+#include "Log.h"
 
 namespace platform {
 namespace {
 
+// The sounds and the voices that play them. The audio thread mixes under the same lock; no
+// mixer call that takes the audio device's own lock is made while it is held.
 struct Registry {
     std::mutex mutex;
     std::unordered_map<SystemSoundID, Mix_Chunk*> chunks;
     SystemSoundID nextID = 1;
+    std::unique_ptr<EffectMixer> mixer;  // none until the output is open in 16-bit samples
+    int channels = 0;
+    uint64_t starts = 0;
+    SystemSoundOutputTap tap;
 };
 
 Registry& registry() {
@@ -24,11 +34,44 @@ Registry& registry() {
 constexpr int32_t kNoOutput = -1;
 constexpr int32_t kUnreadable = -2;
 
+// Runs on the audio thread after the music has been mixed into the stream.
+void mixEffects(void* data, Uint8* stream, int len) {
+    Registry& r = *static_cast<Registry*>(data);
+    std::lock_guard<std::mutex> lock(r.mutex);
+    if (!r.mixer) return;
+    auto* samples = reinterpret_cast<int16_t*>(stream);
+    const size_t count = static_cast<size_t>(len) / sizeof(int16_t);
+    r.mixer->mix(samples, count / static_cast<size_t>(r.channels));
+    if (r.tap) r.tap(samples, count);
+}
+
+// The effects are mixed by the voices of EffectMixer rather than by the mixer's channels, which
+// add up in 16 bits and clip as soon as a few loud effects overlap.
+void startEffectMix() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        int rate = 0, channels = 0;
+        Uint16 format = 0;
+        if (!Mix_QuerySpec(&rate, &format, &channels) || format != AUDIO_S16SYS || channels < 1) {
+            tv::log("Audio: the output is not in 16-bit samples; sound effects are off");
+            return;
+        }
+        Registry& r = registry();
+        {
+            std::lock_guard<std::mutex> lock(r.mutex);
+            r.mixer = std::make_unique<EffectMixer>(channels, rate);
+            r.channels = channels;
+        }
+        Mix_SetPostMix(mixEffects, &r);
+    });
+}
+
 }  // namespace
 
 int32_t createSystemSound(const std::string& path, SystemSoundID* id) {
     *id = 0;
     if (!openAudioOutput()) return kNoOutput;
+    startEffectMix();
     Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
     if (!chunk) return kUnreadable;
     Registry& r = registry();
@@ -44,18 +87,56 @@ void playSystemSound(SystemSoundID id) {
     Registry& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
     auto it = r.chunks.find(id);
-    if (it == r.chunks.end()) return;
-    // With every channel busy the effect is dropped, as a phone drops a sound it cannot mix.
-    Mix_PlayChannel(-1, it->second, 0);
+    if (it == r.chunks.end() || !r.mixer) return;
+    // Chunks are loaded in the output's format: interleaved 16-bit samples.
+    const size_t frames = it->second->alen / (sizeof(int16_t) * static_cast<size_t>(r.channels));
+    // With every voice busy with other sounds the effect is dropped, as a phone drops a sound it
+    // cannot mix.
+    if (r.mixer->play(id, reinterpret_cast<const int16_t*>(it->second->abuf), frames)) ++r.starts;
 }
 
 void disposeSystemSound(SystemSoundID id) {
     Registry& r = registry();
+    Mix_Chunk* chunk = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(r.mutex);
+        auto it = r.chunks.find(id);
+        if (it == r.chunks.end()) return;
+        chunk = it->second;
+        r.chunks.erase(it);
+        if (r.mixer) r.mixer->stop(id);
+    }
+    Mix_FreeChunk(chunk);  // no voice plays it any more
+}
+
+int playingSystemSounds() {
+    Registry& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
-    auto it = r.chunks.find(id);
-    if (it == r.chunks.end()) return;
-    Mix_FreeChunk(it->second);  // halts any channel still playing it
-    r.chunks.erase(it);
+    return r.mixer ? r.mixer->voicesInUse() : 0;
+}
+
+int playingCopiesOfSystemSound(SystemSoundID id) {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    return r.mixer ? r.mixer->voicesOf(id) : 0;
+}
+
+uint64_t systemSoundStarts() {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    return r.starts;
+}
+
+void stopAllSystemSounds() {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    if (r.mixer) r.mixer->stopAll();
+}
+
+void setSystemSoundOutputTapForTesting(SystemSoundOutputTap tap) {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.tap = std::move(tap);
 }
 
 }  // namespace platform

@@ -66,9 +66,9 @@ TEST_F(ScreensTest, HelpArrowsTurnTheTwoPagesAndHiddenArrowsOnlyClick) {
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
-        const int before = soundingEffects();
+        const int before = effectsStarted();
         tap(s.x, 240);
-        EXPECT_EQ(soundingEffects(), before + 1);
+        EXPECT_EQ(effectsStarted(), before + 1);
         EXPECT_EQ(help->pageNum(), s.page);
         EXPECT_EQ(help->button(0)->visible(), s.page == 1) << "left arrow";
         EXPECT_EQ(help->button(1)->visible(), s.page == 0) << "right arrow";
@@ -114,13 +114,13 @@ TEST_F(ScreensTest, OptionBoxesToggleOnlyWhereTheTouchEnds) {
         options()->SetBGM(true);
         SceneOption* screenOption = open<SceneOption>();
         ASSERT_NE(screenOption, nullptr);
-        const int before = soundingEffects();
+        const int before = effectsStarted();
         tap(c.from, c.to);
         EXPECT_EQ(options()->GetSound(), c.sound);
         EXPECT_EQ(options()->GetBGM(), c.bgm);
         EXPECT_EQ(screenOption->soundBox()->GetChecked(), c.sound);
         EXPECT_EQ(screenOption->bgmBox()->GetChecked(), c.bgm);
-        EXPECT_EQ(soundingEffects(), before + c.clicks);
+        EXPECT_EQ(effectsStarted(), before + c.clicks);
     }
 }
 
@@ -180,12 +180,12 @@ TEST_F(ScreensTest, MapArrowsWriteTheChoiceAndTurnThePageWithAZoomFlip) {
 
     // The hidden left arrow on the first map: no sound, no page turn.
     tap(30, 214);
-    EXPECT_EQ(soundingEffects(), 0);
+    EXPECT_EQ(effectsStarted(), 0);
     frame();
     EXPECT_EQ(screen<SceneDifficulty>(), page);
 
     tap(290, 214);
-    EXPECT_EQ(soundingEffects(), 1);
+    EXPECT_EQ(effectsStarted(), 1);
     EXPECT_EQ(options()->GetMode(), 1);
     EXPECT_EQ(store().integerForKey("m_mode"), 1) << "written before the flip starts";
     EXPECT_FALSE(TouchDispatcher::sharedDispatcher()->dispatchEvents());
@@ -195,7 +195,7 @@ TEST_F(ScreensTest, MapArrowsWriteTheChoiceAndTurnThePageWithAZoomFlip) {
     saveFrame("screen_map_flip.png");
     tap(290, 214);  // touches are off while the page turns
     tap(160, 214);
-    EXPECT_EQ(soundingEffects(), 1);
+    EXPECT_EQ(effectsStarted(), 1);
 
     EXPECT_NEAR(16 + turnPage(), 1.0 * 60, 4) << "1.0 s, give or take the frames that start and end it";
     SceneDifficulty* next = screen<SceneDifficulty>();
@@ -243,15 +243,15 @@ TEST_F(ScreensTest, MapBoundsAndMapsOutOfRange) {
         EXPECT_EQ(page->titlePicture() != nullptr, c.pictures);
         EXPECT_EQ(page->button(0)->visible(), c.left);
         EXPECT_EQ(page->button(1)->visible(), c.right);
-        const int before = soundingEffects();
+        const int before = effectsStarted();
         tap(c.tapX, 214);
         if (c.afterTap == -100) {
-            EXPECT_EQ(soundingEffects(), before);
+            EXPECT_EQ(effectsStarted(), before);
             EXPECT_EQ(options()->GetMode(), c.stored);
             frame();
             EXPECT_EQ(screen<SceneDifficulty>(), page);
         } else {
-            EXPECT_EQ(soundingEffects(), before + 1);
+            EXPECT_EQ(effectsStarted(), before + 1);
             EXPECT_EQ(options()->GetMode(), c.afterTap);
             turnPage();
             ASSERT_NE(screen<SceneDifficulty>(), nullptr);
@@ -275,9 +275,9 @@ TEST_F(ScreensTest, MapStartAndTitleOpenThePlayScreenAndBackReturnsToTheMenu) {
         SCOPED_TRACE(c.button);
         options()->SetMode(2);
         ASSERT_NE(open<SceneDifficulty>(), nullptr);
-        const int before = soundingEffects();
+        const int before = effectsStarted();
         tap(c.at.x, c.at.y);
-        EXPECT_EQ(soundingEffects(), before + 1);
+        EXPECT_EQ(effectsStarted(), before + 1);
         frame();
         Layer* shown = screen<Layer>();
         ASSERT_NE(shown, nullptr);

@@ -2,8 +2,8 @@
 // For the screens' tests: the Director on a 320 x 480 headless window with the virtual clock
 // (one frame = 1/60 s), the game's real pictures and music, an empty data folder, the options on
 // their defaults, touches through the view as a finger would give them, and the effects counted
-// as they start (the click is replaced by a long tone so that every click is still sounding
-// when the test looks).
+// as they start (the click is replaced by a long tone, so a click is still sounding when the
+// test looks).
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
@@ -25,6 +25,7 @@
 #include "Scheduler.h"
 #include "SingletonSoundManager.h"
 #include "SoundManager.h"
+#include "SystemSound.h"
 #include "EngineHarness.h"
 #include "tests/render/Classes/FramePixels.h"
 #include "TestSupport.h"
@@ -49,6 +50,7 @@ protected:
         platform::setResourceRoot(resources_.path());
         platform::setDataDir(data_.path());
         resetGameState();
+        startsBefore_ = platform::systemSoundStarts();
         SingletonSoundManager::setDeviceOpenerForTesting([] { return SingletonSoundManager::OpenedDevice{}; });
         SingletonSoundManager* music = SingletonSoundManager::sharedSoundManager();
         for (const char* track : {"BGM_INTRO", "BGM_MENU", "BGM_ENDING", "BGM_Game"}) {
@@ -102,8 +104,8 @@ protected:
         input->ended({0, 1}, {to.x, 480 - to.y});
     }
 
-    // Effects started and not yet ended (the long click counts as one until it is disposed).
-    static int soundingEffects() { return Mix_Playing(-1); }
+    // Effects started since the test began.
+    int effectsStarted() const { return static_cast<int>(platform::systemSoundStarts() - startsBefore_); }
     static bool musicPlaying() { return Mix_PlayingMusic() != 0; }
 
     // The pixel whose lower-left corner is (x, y) in engine points, of the last frame.
@@ -138,6 +140,7 @@ private:
     testing_support::TempDir data_;
     std::string previousRoot_, previousData_;
     game_frames::FramePixels frame_;
+    uint64_t startsBefore_ = 0;
 };
 
 }  // namespace screens

@@ -53,7 +53,7 @@ TEST_F(SplashTest, CountsUpForItsOwnTimeIgnoringTouchesThenOpensTheIntro) {
     // 1.6 s of frames after the first step, which only starts the timer.
     EXPECT_NEAR(static_cast<double>(shown.size()), 1.6 * 60 + 2, 1.0);
     EXPECT_TRUE(musicPlaying()) << "the intro's music";
-    EXPECT_EQ(soundingEffects(), 0);
+    EXPECT_EQ(effectsStarted(), 0);
 }
 
 TEST_F(SplashTest, TheGlowKeepsItsDitherInSixteenBitColour) {
@@ -119,7 +119,7 @@ TEST_F(ScreenTest, IntroPromptBlinksAndAnyLiftedFingerOpensTheMenuWithoutAClick)
     input->ended({0, 1}, {300, 400});
     frame();
     EXPECT_NE(screen<SceneMenu>(), nullptr);
-    EXPECT_EQ(soundingEffects(), 0);
+    EXPECT_EQ(effectsStarted(), 0);
     EXPECT_TRUE(musicPlaying()) << "the menu's music";
 }
 
@@ -153,9 +153,9 @@ TEST_F(MainMenuTest, ButtonsOpenTheirScreensWithAClick) {
         SCOPED_TRACE(c.button);
         openMenu();
         EXPECT_TRUE(musicPlaying());
-        const int before = soundingEffects();
+        const int before = effectsStarted();
         tap(160, c.y);
-        EXPECT_EQ(soundingEffects(), before + 1) << "one click";
+        EXPECT_EQ(effectsStarted(), before + 1) << "one click";
         frame();
         Layer* shown = screen<Layer>();
         ASSERT_NE(shown, nullptr);
@@ -183,7 +183,7 @@ TEST_F(MainMenuTest, RankingOpensTheScorePageOverTheMenuUntilBack) {
     ASSERT_TRUE(page->scorePage);
     ASSERT_EQ(page->rows.size(), 1u);
     EXPECT_EQ(page->rows[0].score, "4321");
-    EXPECT_EQ(soundingEffects(), 1);
+    EXPECT_EQ(effectsStarted(), 1);
     frame();
     saveFrame("screen_ranking.png");
     EXPECT_EQ(screen<SceneMenu>(), menu) << "no change of screen";
@@ -195,7 +195,7 @@ TEST_F(MainMenuTest, RankingOpensTheScorePageOverTheMenuUntilBack) {
     frames(2);
     EXPECT_EQ(screen<SceneMenu>(), menu);
     EXPECT_NE(platform::openAlert(), nullptr);
-    EXPECT_EQ(soundingEffects(), 1) << "no click from a button behind the page";
+    EXPECT_EQ(effectsStarted(), 1) << "no click from a button behind the page";
 
     const tv::Rect back = panel->buttonRect(0);
     tap(back.origin.x + back.size.width / 2, back.origin.y + back.size.height / 2);

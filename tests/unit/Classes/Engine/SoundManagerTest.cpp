@@ -62,7 +62,7 @@ TEST_F(SoundTest, EffectsSwitchOffPlaysAndCachesNothing) {
     SoundManager* sm = SoundManager::sharedSoundManager();
     sm->playSystemSound("SOUND_Click", "wav");
     EXPECT_TRUE(sm->soundIDDic().empty());
-    EXPECT_EQ(Mix_Playing(-1), 0);
+    EXPECT_EQ(platform::playingSystemSounds(), 0);
 }
 
 TEST_F(SoundTest, EffectIsCreatedOnceAndPlayedEachTime) {
@@ -73,12 +73,12 @@ TEST_F(SoundTest, EffectIsCreatedOnceAndPlayedEachTime) {
     ASSERT_EQ(sm->soundIDDic().size(), 1u);
     const platform::SystemSoundID first = sm->soundIDDic().at("SOUND_Click");
     EXPECT_NE(first, 0u);
-    EXPECT_EQ(Mix_Playing(-1), 1);
+    EXPECT_EQ(platform::playingSystemSounds(), 1);
 
     sm->playSystemSound("SOUND_Click", "wav");
     EXPECT_EQ(sm->soundIDDic().size(), 1u);
     EXPECT_EQ(sm->soundIDDic().at("SOUND_Click"), first);
-    EXPECT_EQ(Mix_Playing(-1), 2) << "both plays sound together";
+    EXPECT_EQ(platform::playingSystemSounds(), 2) << "both plays sound together";
 }
 
 TEST_F(SoundTest, MissingOrBrokenEffectFileIsLoggedOrSilencedAndPlaysNothing) {
@@ -95,7 +95,7 @@ TEST_F(SoundTest, MissingOrBrokenEffectFileIsLoggedOrSilencedAndPlaysNothing) {
     sm->playSystemSound("SOUND_Broken", "wav");
     sm->playSystemSound("SOUND_Broken", "wav");
     EXPECT_EQ(sm->soundIDDic().at("SOUND_Broken"), 0u);
-    EXPECT_EQ(Mix_Playing(-1), 0);
+    EXPECT_EQ(platform::playingSystemSounds(), 0);
 }
 
 // ---- music
@@ -126,10 +126,10 @@ TEST_F(MusicTest, EachSwitchGatesOnlyItsOwnSounds) {
         music->playMusicWithKey("BGM_MENU", static_cast<uint32_t>(-1));
         SoundManager::sharedSoundManager()->playSystemSound("SOUND_Click", "wav");
         EXPECT_EQ(Mix_PlayingMusic() != 0, c.bgm);
-        EXPECT_EQ(Mix_Playing(-1) != 0, c.sound);
+        EXPECT_EQ(platform::playingSystemSounds() != 0, c.sound);
         EXPECT_TRUE(log.lines().empty());
         music->stopPlayingMusic();
-        Mix_HaltChannel(-1);
+        platform::stopAllSystemSounds();
     }
 }
 
