@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "GLContext.h"
+#include "Leaderboard.h"
 
 namespace testing_support {
 
@@ -17,6 +18,15 @@ bool LogCapture::contains(const std::string& text) const {
         if (l.find(text) != std::string::npos) return true;
     }
     return false;
+}
+
+platform::Leaderboard* readyLeaderboard(const std::string& leaderboardId) {
+    platform::ServiceSettings settings;
+    settings.leaderboardId = leaderboardId;
+    platform::setServiceSettings(settings);
+    platform::Leaderboard* board = platform::Leaderboard::shared();
+    board->resetForTesting();
+    return board->initialize(std::string(22, 'K'), std::string(39, 'S'), "Gorrin") ? board : nullptr;
 }
 
 bool ensureHeadlessGL(std::string* why) {

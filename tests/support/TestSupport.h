@@ -6,6 +6,10 @@
 
 #include "Log.h"
 
+namespace platform {
+class Leaderboard;
+}
+
 namespace testing_support {
 
 // Collects every log line while alive.
@@ -25,6 +29,11 @@ private:
 // Installs the headless GL backend once per process; returns false (with the reason) when this
 // machine has no OpenGL ES 1.1 at all.
 bool ensureHeadlessGL(std::string* why = nullptr);
+
+// The local leaderboard made ready, with no scores, under the leaderboard identifier that the
+// service settings now name; null when it could not be initialised. The caller resets the
+// settings and the leaderboard when done.
+platform::Leaderboard* readyLeaderboard(const std::string& leaderboardId);
 
 // A fresh empty temporary folder, removed when the object dies.
 class TempDir {

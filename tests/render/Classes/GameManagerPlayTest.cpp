@@ -178,12 +178,8 @@ TEST_F(GameManagerPlayTest, ALandingZombieExplodesOnItsBuildingAndLeavesNothingB
 }
 
 TEST_F(GameManagerPlayTest, TheLastWaveOverLeavesForTheMainMenuWithTheCampaignAndTheBestScoreSaved) {
-    platform::ServiceSettings settings;
-    settings.leaderboardId = "best-of-cragmoor";
-    platform::setServiceSettings(settings);
-    platform::Leaderboard* board = platform::Leaderboard::shared();
-    board->resetForTesting();
-    ASSERT_TRUE(board->initialize(std::string(22, 'K'), std::string(39, 'S'), "Gorrin"));
+    platform::Leaderboard* board = testing_support::readyLeaderboard("best-of-cragmoor");
+    ASSERT_NE(board, nullptr);
     options()->SetHighScore(1000);
 
     begin();

@@ -228,12 +228,8 @@ TEST_F(ManagerTest, FreeingTheManagerSavesTheCampaign) {
 }
 
 TEST_F(ManagerTest, OnlyAScoreAboveTheBestIsKeptAndSubmittedOnce) {
-    platform::ServiceSettings settings;
-    settings.leaderboardId = "best-of-cragmoor";
-    platform::setServiceSettings(settings);
-    platform::Leaderboard* board = platform::Leaderboard::shared();
-    board->resetForTesting();
-    ASSERT_TRUE(board->initialize(std::string(22, 'K'), std::string(39, 'S'), "Gorrin"));
+    platform::Leaderboard* board = testing_support::readyLeaderboard("best-of-cragmoor");
+    ASSERT_NE(board, nullptr);
     UserOptions::getInstance()->SetHighScore(100);
 
     auto m = tv::make<TestManager>();
