@@ -108,7 +108,7 @@ TEST_F(AlertPanelTest, TheWorldBehindHoldsStillAndTouchesOutsideTakeNothing) {
     const size_t questions = platform::shownAlerts().size();
     frames(90);
     EXPECT_EQ(pixels(), asked) << "a second and a half later the picture is the same";
-    const int clicks = soundingEffects();
+    const int clicks = effectsStarted();
 
     tap(274, 410);  // the shop's EXIT, outside the panel
     tap(230, 348);  // the second card
@@ -116,7 +116,7 @@ TEST_F(AlertPanelTest, TheWorldBehindHoldsStillAndTouchesOutsideTakeNothing) {
     frame();
     EXPECT_EQ(pixels(), asked);
     EXPECT_EQ(platform::shownAlerts().size(), questions) << "no card was tapped";
-    EXPECT_EQ(soundingEffects(), clicks) << "no button behind the panel clicked";
+    EXPECT_EQ(effectsStarted(), clicks) << "no button behind the panel clicked";
     EXPECT_NE(platform::openAlert(), nullptr);
 
     // A touch that begins outside and ends on YES does not answer.
