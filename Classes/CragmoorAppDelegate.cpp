@@ -23,6 +23,9 @@ tv::RefPtr<Scene> CragmoorAppDelegate::firstScene() { return SceneOriel::scene()
 CragmoorAppDelegate::~CragmoorAppDelegate() {
     Director::purgeSharedDirector();
     window_ = nullptr;
+    // The music manager stays for the process, but its audio device is closed here, in order,
+    // rather than left for the sound library to find still open when the process ends.
+    SingletonSoundManager::sharedSoundManager()->shutdownSoundManager();
 }
 
 void CragmoorAppDelegate::applicationDidFinishLaunching(platform::Application*) {

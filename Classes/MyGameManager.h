@@ -114,6 +114,9 @@ public:
     void checkMissile();
     void setMissileExplosion(tv::Point pos);
     void checkObstacle();
+    // Adds points to the score and as many coins, each stopping at the largest stored value,
+    // and shows both.
+    void earn(int32_t points);
     void setGetItem(tv::Point pos);
     void runCheckReadyState(float dt);
     void refreshMissleReadyTime();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "MyGameManager.h"
 #include "SoundManager.h"
@@ -248,14 +249,22 @@ void MyGameManager::setMissileExplosion(tv::Point pos) {
             if (zombie->getType() == kItemZombie) setGetItem(zombie->position());
             points = kKillPoints;
         }
-        m_score += points;
-        m_gameMoney += points;
-        refreshScore();
-        refreshCoin();
+        earn(points);
         ++m_obstacleCur;
         checkObstacle();
         if (m_missileType == kIceMissile) zombie->setIce();
     }
+}
+
+void MyGameManager::earn(int32_t points) {
+    // A stored score or coin count can already be the largest value: hold there, never wrap.
+    auto add = [](int32_t total, int32_t more) {
+        return static_cast<int32_t>(std::min<int64_t>(int64_t{total} + more, std::numeric_limits<int32_t>::max()));
+    };
+    m_score = add(m_score, points);
+    m_gameMoney = add(m_gameMoney, points);
+    refreshScore();
+    refreshCoin();
 }
 
 void MyGameManager::checkObstacle() {
@@ -272,10 +281,7 @@ void MyGameManager::setGetItem(tv::Point pos) {
 
     switch (k) {
         case 0:  // bonus
-            m_score += kBonusPoints;
-            m_gameMoney += kBonusPoints;
-            refreshScore();
-            refreshCoin();
+            earn(kBonusPoints);
             break;
         case 1:  // bomb: blasts all over the screen, every zombie dies unscored
             for (int n = 0; n < kBombBlasts; ++n) {

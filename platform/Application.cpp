@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "AtomicFile.h"
 
 #include "Alert.h"
 #include "Clock.h"
@@ -13,6 +17,7 @@
 #include "Log.h"
 #include "Paths.h"
 #include "RunLoop.h"
+#include "UserDefaults.h"
 #include "View.h"
 #include "headless/Script.h"
 #include "sdl/Input.h"
@@ -133,6 +138,17 @@ CommandLine parseCommandLine(int argc, char** argv, ApplicationOptions* o, std::
     return CommandLine::Run;
 }
 
+bool hasGameResources(const std::string& dir) {
+    // A folder with no file at all (or no folder) is a wrong --resources or a build that made no
+    // art; one missing picture is not, and is logged where it is asked for.
+    std::error_code ec;
+    for (std::filesystem::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (it->is_regular_file(typeError)) return true;
+    }
+    return false;
+}
+
 // The application
 
 Application* Application::sharedApplication() { return g_application; }
@@ -172,6 +188,11 @@ bool Application::setUp(std::string* whyNot) {
     sigaction(SIGINT, &sa, &g_oldInt);
     sigaction(SIGTERM, &sa, &g_oldTerm);
     signalsInstalled_ = true;
+
+    // A missing or broken GL driver is told in one line of ours; the driver loader's own
+    // complaints would only repeat it (a caller that sets these keeps its choice).
+    setenv("LIBGL_DEBUG", "quiet", 0);
+    setenv("EGL_LOG_LEVEL", "fatal", 0);
 
     if (options_.headless) {
         // A headless run plays no sound: keep the sound libraries off the sound card (a caller
@@ -397,6 +418,22 @@ int ApplicationMain(int argc, char** argv, const std::function<std::unique_ptr<A
             std::fprintf(stderr, "cragmoor: %s\n%s", error.c_str(), usageText());
             return 2;
         case CommandLine::Run: break;
+    }
+    if (!hasGameResources(resourceRoot())) {
+        std::fprintf(stderr, "cragmoor: the resource folder %s has no game resources\n", resourceRoot().c_str());
+        return 1;
+    }
+    switch (lockDataDir()) {
+        case DataDirLock::InUse:
+            std::fprintf(stderr, "cragmoor: the data folder %s is in use by another copy of the game\n",
+                         dataDir().c_str());
+            return 1;
+        case DataDirLock::Held:
+            // No other copy writes here now: a temporary file left is from a write that never
+            // finished, and never the save.
+            removeAtomicWriteLeftovers(dataDir(), {UserDefaults::kStandardFileName, Leaderboard::kFileName});
+            break;
+        case DataDirLock::Unavailable: break;  // saving fails there too, and says so
     }
     Application app(options);
     std::string why;

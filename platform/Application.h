@@ -65,6 +65,8 @@ enum class CommandLine { Run, Help, Error };
 // Reads the platform's options (and sets the resource and data folders they name).
 CommandLine parseCommandLine(int argc, char** argv, ApplicationOptions* options, std::string* error);
 const char* usageText();
+// Whether the folder holds any file the game could load (false for a missing folder or a file).
+bool hasGameResources(const std::string& dir);
 
 class Application {
 public:
@@ -140,9 +142,11 @@ private:
     bool signalsInstalled_ = false;
 };
 
-// The process's application main: reads the command line, sets up, launches a delegate made by
+// The process's application main: reads the command line, checks the resource folder, locks the
+// data folder (removing what unfinished saves left there), sets up, launches a delegate made by
 // makeDelegate and runs until the application ends. Returns the exit status (2 for a bad command
-// line, 1 when the back end cannot start).
+// line; 1 when the resource folder has no resources, the data folder is in use by another copy
+// or the back end cannot start).
 int ApplicationMain(int argc, char** argv, const std::function<std::unique_ptr<ApplicationDelegate>()>& makeDelegate);
 
 }  // namespace platform

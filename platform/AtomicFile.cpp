@@ -1,13 +1,14 @@
 #include "AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -39,25 +40,49 @@ void syncDirectory(const fs::path& dir) {
 }  // namespace
 
 bool readWholeFile(const std::string& path, std::string* out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) return false;
-    *out = buffer.str();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    // A folder opens but reads as nothing: it is no file to read.
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    *out = std::move(text);
     return true;
 }
 
 bool writeFileAtomically(const std::string& path, const std::string& text, std::string* why,
                          const std::function<bool(const std::string& tmpPath)>& beforeRename) {
-    const std::string tmp = path + ".tmp";
+    // A name of its own for each write: two writers never share (and truncate) one temporary file.
+    std::string tmp = path + ".tmp.XXXXXX";
     auto fail = [&](const char* step, int err) {
         if (why) *why = std::string(step) + ": " + std::strerror(err);
         ::unlink(tmp.c_str());
         return false;
     };
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail("open", errno);
+    int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        if (why) *why = std::string("open: ") + std::strerror(errno);
+        return false;
+    }
+    // mkostemp makes the file private; the saved file is readable like any other the user makes.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
     if (!writeAll(fd, text.data(), text.size())) {
         int err = errno;
         ::close(fd);
@@ -76,6 +101,29 @@ bool writeFileAtomically(const std::string& path, const std::string& text, std::
     if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("rename", errno);
     syncDirectory(fs::path(path).parent_path());
     return true;
+}
+
+bool isAtomicWriteLeftover(const std::string& name, const std::string& target) {
+    if (name == target + ".tmp") return true;  // the fixed name earlier versions wrote through
+    const std::string prefix = target + ".tmp.";
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                       [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
+int removeAtomicWriteLeftovers(const std::string& dir, const std::vector<std::string>& targets) {
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        for (const std::string& target : targets) {
+            if (!isAtomicWriteLeftover(name, target)) continue;
+            std::error_code rmError;
+            if (it->is_regular_file(rmError) && fs::remove(it->path(), rmError)) ++removed;
+            break;
+        }
+    }
+    return removed;
 }
 
 std::string keepAsideAsCorrupt(const std::string& path) {

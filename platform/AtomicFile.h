@@ -1,13 +1,16 @@
 #pragma once
 // Whole-file reads, and whole-file saves that survive a crash or a power cut: the text goes to a
-// temporary file beside the target, is flushed to the disk, and is renamed over the target, so the
-// target is always either the old file or the new one.
+// temporary file of its own beside the target ("<target>.tmp.XXXXXX", a unique name per write),
+// is flushed to the disk, and is renamed over the target, so the target is always either the old
+// file or the new one.
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
-// Reads the whole file into *out; false (with *out untouched) when it can't be opened or read.
+// Reads the whole file into *out; false (with *out untouched) when it can't be opened or read,
+// or is a folder.
 bool readWholeFile(const std::string& path, std::string* out);
 
 // On failure returns false and says which step failed (and why) in *why; the target is left as
@@ -15,6 +18,13 @@ bool readWholeFile(const std::string& path, std::string* out);
 // stops there as a crash would, leaving the temporary file behind.
 bool writeFileAtomically(const std::string& path, const std::string& text, std::string* why,
                          const std::function<bool(const std::string& tmpPath)>& beforeRename = {});
+
+// Whether the file name is the temporary file of a write to target (both bare file names): a
+// crash between writing and renaming leaves one behind.
+bool isAtomicWriteLeftover(const std::string& name, const std::string& target);
+// Removes, from folder dir, the temporary files left behind by writes to the targets named (file
+// names in dir); returns how many. Only safe while no other process writes those targets.
+int removeAtomicWriteLeftovers(const std::string& dir, const std::vector<std::string>& targets);
 
 // Moves a file that can't be read to "<path>.corrupt" (replacing an older one) and returns that
 // name, or an empty string when it could not be moved.

@@ -7,12 +7,16 @@
 #include <cstring>
 #include <limits>
 
+#include "WavCheck.h"
+
 namespace platform {
 
 std::unique_ptr<AudioFile> AudioFile::open(const std::string& path) {
     SDL_AudioSpec spec;
     Uint8* data = nullptr;
     Uint32 length = 0;
+    // The loader allocates what the header claims: check the claims first.
+    if (!checkWavFile(path, nullptr)) return nullptr;
     if (!SDL_LoadWAV(path.c_str(), &spec, &data, &length)) return nullptr;
     std::unique_ptr<AudioFile> file(new AudioFile);
     file->format_ = AudioFormat{spec.freq, spec.channels, spec.format};

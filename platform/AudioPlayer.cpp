@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "AudioOutput.h"
+#include "WavCheck.h"
 
 namespace platform {
 namespace {
@@ -26,6 +27,8 @@ const AudioPlayer*& currentPlayer() {
 
 std::unique_ptr<AudioPlayer> AudioPlayer::create(const std::string& path) {
     if (!openAudioOutput()) return nullptr;
+    // Tracks are WAV files; one whose header lies about its sizes is not handed to the mixer.
+    if (!checkWavFile(path, nullptr)) return nullptr;
     Mix_Music* music = Mix_LoadMUS(path.c_str());
     if (!music) return nullptr;
     return std::unique_ptr<AudioPlayer>(new AudioPlayer(music));

@@ -1,6 +1,7 @@
 #include "Leaderboard.h"
 
 #include "AtomicFile.h"
+#include "StoreFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -112,27 +113,21 @@ void Leaderboard::loadStore() {
     scores_.clear();
     std::error_code ec;
     if (!fs::exists(path_, ec)) return;
-    std::string text;
     std::string problem;
-    if (!readWholeFile(path_, &text)) {
-        problem = "unreadable";
-    } else {
-        json j = json::parse(text, nullptr, /*allow_exceptions=*/false);
-        if (j.is_discarded() || !j.is_object() || !j.contains("scores") || !j["scores"].is_object()) {
-            problem = "not a score store";
-        } else {
-            for (auto it = j["scores"].begin(); it != j["scores"].end(); ++it) {
-                if (!it->is_array()) continue;
-                std::vector<int64_t> list;
-                for (const auto& v : *it) {
-                    if (v.is_number_integer()) list.push_back(v.get<int64_t>());
-                }
-                std::sort(list.begin(), list.end(), std::greater<>());
-                if (list.size() > kKeptScores) list.resize(kKeptScores);
-                scores_[it.key()] = std::move(list);
+    std::optional<json> j = readStoreFile(path_, &problem);
+    if (j && (!j->contains("scores") || !(*j)["scores"].is_object())) problem = "not a score store";
+    if (j && problem.empty()) {
+        for (auto it = (*j)["scores"].begin(); it != (*j)["scores"].end(); ++it) {
+            if (!it->is_array()) continue;
+            std::vector<int64_t> list;
+            for (const auto& v : *it) {
+                if (v.is_number_integer()) list.push_back(v.get<int64_t>());
             }
-            return;
+            std::sort(list.begin(), list.end(), std::greater<>());
+            if (list.size() > kKeptScores) list.resize(kKeptScores);
+            scores_[it.key()] = std::move(list);
         }
+        return;
     }
     std::string aside = keepAsideAsCorrupt(path_);
     tv::log("Leaderboard: %s is %s; %s, starting with no scores", path_.c_str(), problem.c_str(),
@@ -147,7 +142,8 @@ bool Leaderboard::saveStore() {
     std::error_code ec;
     fs::create_directories(fs::path(path_).parent_path(), ec);
     if (!writeFileAtomically(path_, j.dump(2) + "\n", &why)) {
-        tv::log("Leaderboard: could not save %s (%s); the previous scores are kept", path_.c_str(), why.c_str());
+        tv::log("Leaderboard: could not save %s (%s); %s", path_.c_str(), why.c_str(),
+                fs::exists(path_, ec) ? "the previous scores are kept" : "no scores are saved");
         return false;
     }
     return true;

@@ -1,6 +1,10 @@
 #include "Paths.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdlib>
 #include <filesystem>
@@ -85,6 +89,20 @@ const std::string& dataDir() {
     std::error_code ec;
     fs::create_directories(dataStorage(), ec);
     return dataStorage();
+}
+
+DataDirLock lockDataDir() {
+    static int held = -1;  // kept open (and locked) until the process ends
+    if (held >= 0) return DataDirLock::Held;
+    int fd = ::open(dataDir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return DataDirLock::Unavailable;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return err == EWOULDBLOCK ? DataDirLock::InUse : DataDirLock::Unavailable;
+    }
+    held = fd;
+    return DataDirLock::Held;
 }
 
 }  // namespace platform

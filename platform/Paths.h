@@ -22,6 +22,12 @@ void setDataDir(const std::string& dir);
 // Created on first use.
 const std::string& dataDir();
 
+// Takes an advisory lock on the data folder for the rest of the process, so that two copies of
+// the game never save into one folder at once. InUse when another process holds it; Unavailable
+// when the folder cannot be opened (nothing can be saved there then either).
+enum class DataDirLock { Held, InUse, Unavailable };
+DataDirLock lockDataDir();
+
 // The folder of the running executable.
 std::string executableDir();
 

@@ -10,6 +10,7 @@
 #include "AudioOutput.h"
 #include "EffectMixer.h"
 #include "Log.h"
+#include "WavCheck.h"
 
 namespace platform {
 namespace {
@@ -72,6 +73,13 @@ int32_t createSystemSound(const std::string& path, SystemSoundID* id) {
     *id = 0;
     if (!openAudioOutput()) return kNoOutput;
     startEffectMix();
+    // The mixer allocates what a WAV header claims and takes other formats by their magic:
+    // only a WAV whose sizes hold reaches it.
+    std::string why;
+    if (!checkWavFile(path, &why)) {
+        tv::log("Audio: %s is refused (%s); it plays as silence", path.c_str(), why.c_str());
+        return kUnreadable;
+    }
     Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
     if (!chunk) return kUnreadable;
     Registry& r = registry();

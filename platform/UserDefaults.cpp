@@ -1,6 +1,7 @@
 #include "UserDefaults.h"
 
 #include "AtomicFile.h"
+#include "StoreFile.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,7 +12,7 @@
 #include "Paths.h"
 
 namespace fs = std::filesystem;
-using json = nlohmann::ordered_json;
+using json = nlohmann::json;
 
 namespace platform {
 namespace {
@@ -74,19 +75,14 @@ void UserDefaults::load() {
     if (!fs::exists(path_, ec)) return;
 
     std::string problem;
-    std::string text;
-    if (!readWholeFile(path_, &text)) {
-        problem = "unreadable";
-    } else {
-        json parsed = json::parse(text, nullptr, /*allow_exceptions=*/false);
-        if (parsed.is_discarded()) {
-            problem = "not valid JSON";
-        } else if (!parsed.is_object()) {
-            problem = "not a JSON object";
-        } else {
-            values_ = std::move(parsed);
-            return;
+    std::vector<std::string> order;
+    if (std::optional<json> parsed = readStoreFile(path_, &problem, &order)) {
+        entries_.reserve(order.size());
+        for (const std::string& key : order) {
+            index_.emplace(key, entries_.size());
+            entries_.emplace_back(key, std::move((*parsed)[key]));
         }
+        return;
     }
 
     std::string aside = keepAsideAsCorrupt(path_);
@@ -99,11 +95,25 @@ void UserDefaults::load() {
     }
 }
 
+const json* UserDefaults::find(const std::string& key) const {
+    auto it = index_.find(key);
+    return it == index_.end() ? nullptr : &entries_[it->second].second;
+}
+
+void UserDefaults::set(const std::string& key, json value) {
+    auto [it, added] = index_.emplace(key, entries_.size());
+    if (added)
+        entries_.emplace_back(key, std::move(value));
+    else
+        entries_[it->second].second = std::move(value);  // an overwritten key keeps its place
+    dirty_ = true;
+}
+
 int64_t UserDefaults::integerForKey(const std::string& key) const {
     std::lock_guard<std::mutex> lock(mutex_);
-    auto it = values_.find(key);
-    if (it == values_.end()) return 0;
-    const json& v = *it;
+    const json* found = find(key);
+    if (!found) return 0;
+    const json& v = *found;
     if (v.is_number_integer() && !v.is_number_unsigned()) return v.get<int64_t>();
     if (v.is_number_unsigned()) {
         uint64_t u = v.get<uint64_t>();
@@ -123,15 +133,14 @@ int64_t UserDefaults::integerForKey(const std::string& key) const {
 
 void UserDefaults::setInteger(int64_t value, const std::string& key) {
     std::lock_guard<std::mutex> lock(mutex_);
-    values_[key] = value;
-    dirty_ = true;
+    set(key, value);
 }
 
 std::optional<std::string> UserDefaults::stringForKey(const std::string& key) const {
     std::lock_guard<std::mutex> lock(mutex_);
-    auto it = values_.find(key);
-    if (it == values_.end()) return std::nullopt;
-    const json& v = *it;
+    const json* found = find(key);
+    if (!found) return std::nullopt;
+    const json& v = *found;
     if (v.is_string()) return v.get<std::string>();
     if (v.is_number()) return v.dump();
     return std::nullopt;
@@ -139,44 +148,68 @@ std::optional<std::string> UserDefaults::stringForKey(const std::string& key) co
 
 void UserDefaults::setObject(const std::string& value, const std::string& key) {
     std::lock_guard<std::mutex> lock(mutex_);
-    values_[key] = value;
-    dirty_ = true;
+    set(key, value);
 }
 
 bool UserDefaults::hasKey(const std::string& key) const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return values_.contains(key);
+    return index_.count(key) != 0;
 }
 
 void UserDefaults::removeObjectForKey(const std::string& key) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (values_.erase(key) > 0) dirty_ = true;
+    auto it = index_.find(key);
+    if (it == index_.end()) return;
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(it->second));
+    index_.clear();
+    for (size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].first, i);
+    dirty_ = true;
 }
 
 std::vector<std::string> UserDefaults::keys() const {
     std::lock_guard<std::mutex> lock(mutex_);
     std::vector<std::string> out;
-    for (auto it = values_.begin(); it != values_.end(); ++it) out.push_back(it.key());
+    out.reserve(entries_.size());
+    for (const auto& entry : entries_) out.push_back(entry.first);
     return out;
 }
 
 bool UserDefaults::synchronize() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!dirty_) return true;
-    if (!writeFile(values_.dump(2) + "\n")) return false;
+    if (!writeFile(text())) return false;
     dirty_ = false;
     return true;
+}
+
+// The object indented by two spaces, keys in first-write order.
+std::string UserDefaults::text() const {
+    if (entries_.empty()) return "{}\n";
+    std::string out = "{";
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        std::string value = entries_[i].second.dump(2);
+        // A nested value's own lines move in by one level (a newline inside a string is escaped).
+        for (size_t at = value.find('\n'); at != std::string::npos; at = value.find('\n', at + 3))
+            value.replace(at, 1, "\n  ");
+        out += (i == 0 ? "\n  " : ",\n  ") + json(entries_[i].first).dump() + ": " + value;
+    }
+    return out + "\n}\n";
 }
 
 bool UserDefaults::writeFile(const std::string& text) {
     std::string why;
     auto& hook = beforeRenameHook();
     if (writeFileAtomically(path_, text, &why, hook ? std::function<bool(const std::string&)>(hook) : nullptr)) {
+        failedText_.clear();
         return true;
     }
-    if (!hook || why != "interrupted before the rename") {
-        tv::log("UserDefaults: could not save %s (%s); the previous file is kept", path_.c_str(), why.c_str());
-    }
+    if (hook && why == "interrupted before the rename") return false;
+    // The game saves at the end of a game and again at exit: one line per failing contents.
+    if (text == failedText_) return false;
+    failedText_ = text;
+    std::error_code ec;
+    tv::log("UserDefaults: could not save %s (%s); %s", path_.c_str(), why.c_str(),
+            fs::exists(path_, ec) ? "the previous file is kept" : "there is no earlier save to keep");
     return false;
 }
 

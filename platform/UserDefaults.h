@@ -2,10 +2,11 @@
 // The user-defaults store: typed values under string keys, kept in memory and saved as one
 // JSON object in a file of the data folder.
 //
-// Saving is atomic: the whole object is written to "<file>.tmp", flushed to the disk, and
-// renamed over the file, so a crash or power loss leaves either the old or the new file whole.
-// A file that does not parse is moved aside as "<file>.corrupt" and the store starts empty
-// (one log line says so).
+// Saving is atomic: the whole object is written to a temporary file of its own beside the file
+// ("<file>.tmp.XXXXXX"), flushed to the disk, and renamed over the file, so a crash or power loss
+// leaves either the old or the new file whole. A file that cannot be taken (it does not parse, is
+// not an object, is above 1 MB or nested deeper than 64 levels) is moved aside as "<file>.corrupt"
+// and the store starts empty (one log line says so).
 //
 // Setters change memory only and mark the store dirty; synchronize() writes a dirty store.
 // The standard store synchronizes itself at process exit; the game's options store also calls
@@ -15,6 +16,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -49,6 +52,7 @@ public:
 
     // Writes the store to its file if it changed since the last write. Returns false (and
     // logs one line) when the file could not be written; the previous file is then untouched.
+    // The same contents failing again are not logged again.
     bool synchronize();
 
     const std::string& filePath() const { return path_; }
@@ -63,11 +67,17 @@ public:
 private:
     void load();
     bool writeFile(const std::string& text);
+    const nlohmann::json* find(const std::string& key) const;
+    void set(const std::string& key, nlohmann::json value);
+    std::string text() const;
 
     std::string path_;
     mutable std::mutex mutex_;
-    nlohmann::ordered_json values_ = nlohmann::ordered_json::object();
+    // The values in first-write order, and where each key is in that list.
+    std::vector<std::pair<std::string, nlohmann::json>> entries_;
+    std::unordered_map<std::string, size_t> index_;
     bool dirty_ = false;
+    std::string failedText_;  // the contents whose save failed last (and was logged)
 };
 
 }  // namespace platform

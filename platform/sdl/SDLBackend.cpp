@@ -1,7 +1,13 @@
 #include "SDLBackend.h"
 
+#include <SDL_syswm.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <cstring>
@@ -30,6 +36,66 @@ std::string noDisplayReason() {
     return "no display: cannot connect to DISPLAY=" + envOr("DISPLAY", "") +
            (w && *w ? " or WAYLAND_DISPLAY=" + std::string(w) : std::string());
 }
+
+// While the window and its GL driver are probed, X protocol errors are noted instead of ending
+// the process with Xlib's own report: a missing driver is told in one line of ours. Xlib comes
+// with SDL's X11 driver; without it (Wayland) there is nothing to silence.
+class XErrorsSilenced {
+public:
+    using Handler = int (*)(void*, void*);
+    XErrorsSilenced() {
+        lib_ = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+        if (!lib_) return;
+        setHandler_ = reinterpret_cast<Handler (*)(Handler)>(dlsym(lib_, "XSetErrorHandler"));
+        sync_ = reinterpret_cast<int (*)(void*, int)>(dlsym(lib_, "XSync"));
+        if (setHandler_) previous_ = setHandler_(&ignore);
+    }
+    // Lets errors still in flight for the window's display arrive (and be ignored), then puts
+    // the previous handler back. Without this, they stay silenced for the rest of the process.
+    void restore(SDL_Window* window) {
+        if (!setHandler_) return;
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (sync_ && window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
+            sync_(info.info.x11.display, 0);
+        setHandler_(previous_);
+        setHandler_ = nullptr;
+    }
+    ~XErrorsSilenced() {
+        if (lib_) dlclose(lib_);
+    }
+
+private:
+    static int ignore(void*, void*) { return 0; }
+    void* lib_ = nullptr;
+    Handler (*setHandler_)(Handler) = nullptr;
+    int (*sync_)(void*, int) = nullptr;
+    Handler previous_ = nullptr;
+};
+
+// The GL driver loader prints its failures straight to stderr, some whatever the environment
+// asks; while the driver is probed they are held back, and a failure is told in one line of ours.
+class StderrHeldBack {
+public:
+    StderrHeldBack() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~StderrHeldBack() {
+        std::fflush(stderr);
+        if (saved_ < 0) return;
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    StderrHeldBack(const StderrHeldBack&) = delete;
+    StderrHeldBack& operator=(const StderrHeldBack&) = delete;
+
+private:
+    int saved_ = -1;
+};
 
 GLuint powerOfTwoAtLeast(int v) {
     GLuint p = 1;
@@ -104,6 +170,9 @@ bool SDLBackend::init(const WindowConfig& config, std::string* why) {
     }
     const int w = static_cast<int>(config.points.width) * scale;
     const int h = static_cast<int>(config.points.height) * scale;
+    // On failure the X errors stay silenced: the process ends with our line.
+    XErrorsSilenced silenced;
+    StderrHeldBack heldBack;
     window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI |
                                    SDL_WINDOW_RESIZABLE);
@@ -135,6 +204,7 @@ bool SDLBackend::init(const WindowConfig& config, std::string* why) {
         *why = "the OpenGL ES 1.1 driver lacks framebuffer objects (GL_OES_framebuffer_object)";
         return false;
     }
+    silenced.restore(window_);
     updateLayout();
     return true;
 }

@@ -1,0 +1,59 @@
+// Store file bytes through the options store (load, read every key the game reads, save) and the
+// local leaderboard's reader.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "Leaderboard.h"
+#include "Log.h"
+#include "Paths.h"
+#include "UserDefaults.h"
+
+namespace {
+
+void writeFile(const std::string& path, const uint8_t* data, size_t size) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) std::abort();
+    if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
+    std::fclose(f);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::string dir = [] {
+        tv::setLogSink([](const std::string&) {});
+        // Memory-backed when there is one: the store syncs each save to the disk.
+        std::string base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+        std::string d = base + "/fuzz_store." + std::to_string(getpid());
+        std::filesystem::create_directories(d);
+        platform::setDataDir(d);
+        return d;
+    }();
+    const std::string options = dir + "/options.json";
+    writeFile(options, data, size);
+    {
+        platform::UserDefaults store(options);
+        store.stringForKey("isset_8");
+        for (const char* key : {"sound", "bgm", "m_coin", "m_score", "m_highScore", "m_missileLv0", "m_energy8"})
+            store.integerForKey(key);
+        store.keys();
+        store.setObject("1", "isset_8");
+        store.synchronize();
+    }
+
+    writeFile(platform::Leaderboard::storePath(), data, size);
+    platform::Leaderboard* board = platform::Leaderboard::shared();
+    board->initialize("abcdefghijklmnopqrstuv", "abcdefghijklmnopqrstuvwxyz0123456789ABC", "Fuzz");
+    board->dashboardText("main");
+    board->resetForTesting();
+
+    std::error_code ec;
+    std::filesystem::remove(options + ".corrupt", ec);
+    std::filesystem::remove(platform::Leaderboard::storePath() + ".corrupt", ec);
+    return 0;
+}
