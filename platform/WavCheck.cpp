@@ -23,7 +23,7 @@ bool checkLayout(uint64_t length, Read&& read, std::string* why) {
     if (std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0)
         return refuse("not a RIFF WAVE file");
     const uint64_t riffEnd = uint64_t{le32(head + 4)} + 8;
-    if (riffEnd > length) {
+    if (riffEnd > length || riffEnd < sizeof head) {
         return refuse("its header claims " + std::to_string(riffEnd) + " bytes, the file has " +
                       std::to_string(length));
     }

@@ -4,9 +4,11 @@
 #include <fstream>
 #include <string>
 
+#include "AtomicFile.h"
 #include "Leaderboard.h"
 #include "Paths.h"
 #include "RunLoop.h"
+#include "StoreFile.h"
 #include "TestSupport.h"
 
 namespace {
@@ -111,7 +113,8 @@ TEST_F(LeaderboardTest, ScoresAreKeptBestFirstAndSurviveARestart) {
     ASSERT_TRUE(board()->initialize(kKey, kSecret, "Gorrin"));
     EXPECT_EQ(board()->scores("922870"), expected);
     EXPECT_EQ(board()->scores("other"), std::vector<int64_t>{9});
-    EXPECT_FALSE(fs::exists(Leaderboard::storePath() + ".tmp"));
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_FALSE(platform::isAtomicWriteLeftover(entry.path().filename().string(), Leaderboard::kFileName));
 }
 
 TEST_F(LeaderboardTest, FailuresAreLoggedAndNeverThrow) {
@@ -138,13 +141,30 @@ TEST_F(LeaderboardTest, FailuresAreLoggedAndNeverThrow) {
 }
 
 TEST_F(LeaderboardTest, ACorruptStoreIsKeptAsideAndTheBoardStartsEmpty) {
-    writeFile(Leaderboard::storePath(), "{\"scores\": [1, 2");
-    testing_support::LogCapture log;
-    ASSERT_TRUE(board()->initialize(kKey, kSecret, "Gorrin"));
-    EXPECT_TRUE(board()->scores("922870").empty());
-    EXPECT_TRUE(fs::exists(Leaderboard::storePath() + ".corrupt"));
-    EXPECT_TRUE(log.contains("kept aside"));
-    EXPECT_EQ(submit(3, "922870"), "success");
+    const std::string deep = R"({"scores":{"922870":)" + std::string(100000, '[') + std::string(100000, ']') + "}}";
+    std::string huge = R"({"scores":{"922870":[)";
+    while (huge.size() <= platform::kMaxStoreBytes) huge += "1234567,";
+    huge += "1]}}";
+    const std::pair<std::string, const char*> cases[] = {
+        {"{\"scores\": [1, 2", "not valid JSON"},
+        {R"({"scores": [1, 2]})", "not a score store"},
+        {deep, "nested deeper than 64 levels"},
+        {huge, "larger than 1 MB"},
+    };
+    for (const auto& [text, problem] : cases) {
+        SCOPED_TRACE(problem);
+        writeFile(Leaderboard::storePath(), text);
+        testing_support::LogCapture log;
+        board()->resetForTesting();
+        ASSERT_TRUE(board()->initialize(kKey, kSecret, "Gorrin"));
+        EXPECT_TRUE(board()->scores("922870").empty());
+        EXPECT_TRUE(fs::exists(Leaderboard::storePath() + ".corrupt"));
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find(problem), std::string::npos) << log.lines()[0];
+        EXPECT_TRUE(log.contains("kept aside"));
+        EXPECT_EQ(submit(3, "922870"), "success");
+        fs::remove(Leaderboard::storePath());
+    }
 }
 
 TEST_F(LeaderboardTest, TheDashboardIsAPageOfTheBestScoresOfTheBoard) {

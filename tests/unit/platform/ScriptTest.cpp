@@ -41,9 +41,11 @@ TEST(Script, ABadLineIsReportedWithItsNumber) {
         EXPECT_EQ(ScriptPlayer::parse(c.text, "s", &error), nullptr);
         EXPECT_EQ(error, c.error);
     }
-    std::string error;
-    EXPECT_EQ(ScriptPlayer::load("/nonexistent/touch.script", &error), nullptr);
-    EXPECT_EQ(error, "/nonexistent/touch.script: cannot open the script");
+    for (const std::string path : {"/nonexistent/touch.script", "/tmp"}) {  // missing, or a folder
+        std::string error;
+        EXPECT_EQ(ScriptPlayer::load(path, &error), nullptr);
+        EXPECT_EQ(error, path + ": cannot open the script");
+    }
 }
 
 class LogView : public platform::View {

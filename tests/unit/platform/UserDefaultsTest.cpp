@@ -6,7 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "AtomicFile.h"
 #include "Paths.h"
+#include "StoreFile.h"
 #include "TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -31,6 +33,13 @@ class UserDefaultsTest : public ::testing::Test {
 protected:
     void TearDown() override { UserDefaults::setBeforeRenameHookForTesting(nullptr); }
     std::string file() const { return dir.path() + "/options.json"; }
+    // Temporary files of saves to options.json in the folder.
+    int leftovers() const {
+        int n = 0;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            n += platform::isAtomicWriteLeftover(entry.path().filename().string(), "options.json") ? 1 : 0;
+        return n;
+    }
     TempDir dir;
 };
 
@@ -51,7 +60,7 @@ TEST_F(UserDefaultsTest, ValuesSurviveASaveAndReloadInFirstWriteOrder) {
     EXPECT_EQ(reloaded.integerForKey("m_coin"), -42);
     EXPECT_EQ(reloaded.integerForKey("big"), int64_t{1} << 40);
     EXPECT_EQ(reloaded.keys(), (std::vector<std::string>{"isset_8", "sound", "m_coin", "big"}));
-    EXPECT_FALSE(fs::exists(file() + ".tmp"));
+    EXPECT_EQ(leftovers(), 0) << "no temporary file stays after a save";
 }
 
 TEST_F(UserDefaultsTest, ReadsEveryStoredJsonTypeTheWayThePlatformStoreDoes) {
@@ -129,12 +138,128 @@ TEST_F(UserDefaultsTest, FailureBetweenWritingAndRenamingLeavesThePreviousFileWh
     EXPECT_EQ(UserDefaults(file()).integerForKey("m_coin"), 100);
     EXPECT_FALSE(UserDefaults(file()).hasKey("m_stage"));
 
-    // The next save still writes the changes, over the stale temporary file.
+    // The next save still writes the changes, through a temporary file of its own; the one the
+    // crash left is never taken for the save, and the next start removes it.
     UserDefaults::setBeforeRenameHookForTesting(nullptr);
     ASSERT_TRUE(store.synchronize());
     UserDefaults after(file());
     EXPECT_EQ(after.integerForKey("m_coin"), 250);
     EXPECT_EQ(after.integerForKey("m_stage"), 9);
+    EXPECT_EQ(leftovers(), 1);
+    EXPECT_EQ(platform::removeAtomicWriteLeftovers(dir.path(), {"options.json"}), 1);
+    EXPECT_EQ(leftovers(), 0);
+    EXPECT_EQ(UserDefaults(file()).integerForKey("m_coin"), 250);
+}
+
+TEST_F(UserDefaultsTest, EverySaveWritesThroughATemporaryFileOfItsOwn) {
+    UserDefaults store(file());
+    std::vector<std::string> names;
+    UserDefaults::setBeforeRenameHookForTesting([&](const std::string& tmp) {
+        names.push_back(fs::path(tmp).filename().string());
+        return true;
+    });
+    for (int i = 0; i < 3; ++i) {
+        store.setInteger(i, "m_coin");
+        ASSERT_TRUE(store.synchronize());
+    }
+    ASSERT_EQ(names.size(), 3u);
+    for (const std::string& name : names) EXPECT_TRUE(platform::isAtomicWriteLeftover(name, "options.json")) << name;
+    EXPECT_NE(names[0], names[1]);
+    EXPECT_NE(names[1], names[2]);
+    EXPECT_EQ((fs::status(file()).permissions() & fs::perms::owner_read), fs::perms::owner_read);
+}
+
+TEST_F(UserDefaultsTest, OnlyTemporaryFilesOfOurOwnSavesAreLeftovers) {
+    const std::pair<const char*, bool> cases[] = {
+        {"options.json.tmp", true},         // the fixed name older versions used
+        {"options.json.tmp.a1B2c3", true},  // a unique name
+        {"leaderboard.json.tmp.ZZZZZZ", true},
+        {"options.json", false},
+        {"options.json.corrupt", false},
+        {"options.json.tmp.a1B2c", false},    // not our pattern
+        {"options.json.tmp.a1B2c3d", false},  // not our pattern
+        {"options.json.tmp.a1-2c3", false},
+        {"starwick.db.tmp.a1B2c3", false},  // not a store of ours
+    };
+    for (const auto& [name, leftover] : cases) writeFile(dir.path() + "/" + name, "{}");
+    fs::create_directory(dir.path() + "/options.json.tmp.folder");
+    EXPECT_EQ(platform::removeAtomicWriteLeftovers(dir.path(), {"options.json", "leaderboard.json"}), 3);
+    for (const auto& [name, leftover] : cases) EXPECT_EQ(fs::exists(dir.path() + "/" + name), !leftover) << name;
+}
+
+TEST_F(UserDefaultsTest, DeeplyNestedOrHugeFilesAreKeptAsideAndTheStoreStartsEmpty) {
+    auto nested = [](int depth) {
+        return R"({"isset_8":"1","deep":)" + std::string(depth, '[') + std::string(depth, ']') + "}";
+    };
+    std::string manyKeys = "{";
+    for (int i = 0; i < 1000000; ++i) manyKeys += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":1";
+    manyKeys += "}";
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"65 levels", nested(64), "nested deeper than 64 levels"},  // the object itself is the first
+        {"100,000 levels", nested(100000), "nested deeper than 64 levels"},
+        {"a million keys", manyKeys, "larger than 1 MB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(file() + ".corrupt");
+        writeFile(file(), c.text);
+        LogCapture log;
+        UserDefaults store(file());
+        EXPECT_TRUE(store.keys().empty());
+        EXPECT_TRUE(fs::exists(file() + ".corrupt"));
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find(c.problem), std::string::npos) << log.lines()[0];
+    }
+
+    // 64 levels are still a store: kept, saved and read back whole.
+    writeFile(file(), nested(63));
+    UserDefaults store(file());
+    EXPECT_EQ(store.stringForKey("isset_8"), "1");
+    store.setInteger(1, "sound");
+    ASSERT_TRUE(store.synchronize());
+    EXPECT_EQ(UserDefaults(file()).keys(), (std::vector<std::string>{"isset_8", "deep", "sound"}));
+    EXPECT_LT(fs::file_size(file()), 64u * 64u * 4u) << "the indented save stays small";
+}
+
+TEST_F(UserDefaultsTest, ManyKeysUnderTheSizeLimitLoadAndAreFoundDirectly) {
+    // 50,000 keys (the saved, indented file stays under the limit too): a look-up that walked
+    // the keys, or a load that checked each new key against all before it, would crawl here.
+    const int count = 50000;
+    std::string text = "{";
+    for (int i = 0; i < count; ++i) text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i % 10);
+    text += R"(,"k5":-1})";  // a repeated key keeps its first place and takes the last value
+    ASSERT_LT(text.size(), platform::kMaxStoreBytes);
+    writeFile(file(), text);
+    UserDefaults store(file());
+    ASSERT_EQ(store.keys().size(), static_cast<size_t>(count));
+    EXPECT_EQ(store.keys()[5], "k5");
+    EXPECT_EQ(store.integerForKey("k5"), -1);
+    for (int i = 0; i < count; i += 7) ASSERT_EQ(store.integerForKey("k" + std::to_string(i)), i == 5 ? -1 : i % 10);
+    for (int i = 0; i < count; i += 7) store.setInteger(-i, "k" + std::to_string(i));
+    ASSERT_TRUE(store.synchronize());
+    UserDefaults reloaded(file());
+    EXPECT_EQ(reloaded.integerForKey("k49999"), 9);
+    EXPECT_EQ(reloaded.integerForKey("k7"), -7);
+}
+
+TEST_F(UserDefaultsTest, AFailedSaveIsLoggedOnceAndSaysWhetherAnEarlierSaveIsKept) {
+    writeFile(dir.path() + "/plain", "x");
+    UserDefaults store(dir.path() + "/plain/options.json");  // a folder that cannot be made
+    LogCapture log;
+    store.setInteger(1, "m_coin");
+    EXPECT_FALSE(store.synchronize());
+    EXPECT_FALSE(store.synchronize());  // the save at exit tries the same contents again
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("could not save"), std::string::npos) << log.lines()[0];
+    EXPECT_NE(log.lines()[0].find("there is no earlier save to keep"), std::string::npos) << log.lines()[0];
+    store.setInteger(2, "m_coin");
+    EXPECT_FALSE(store.synchronize());
+    EXPECT_EQ(log.lines().size(), 2u) << "new contents that fail are told again";
 }
 
 TEST_F(UserDefaultsTest, StandardStoreIsOptionsJsonInTheDataFolder) {

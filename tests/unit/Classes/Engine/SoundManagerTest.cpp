@@ -96,6 +96,19 @@ TEST_F(SoundTest, MissingOrBrokenEffectFileIsLoggedOrSilencedAndPlaysNothing) {
     sm->playSystemSound("SOUND_Broken", "wav");
     EXPECT_EQ(sm->soundIDDic().at("SOUND_Broken"), 0u);
     EXPECT_EQ(platform::playingSystemSounds(), 0);
+
+    // A header that claims a 4 GB data chunk: refused in one line before the mixer allocates.
+    std::vector<uint8_t> lying = testing_support::makeWav(WavSpec{.seconds = 0.01});
+    for (int i = 0; i < 4; ++i) lying[40 + i] = 0xF0 | (i ? 0xF : 0);
+    testing_support::writeBytes(res("SOUND_Lying.wav"), lying);
+    log.clear();
+    sm->playSystemSound("SOUND_Lying", "wav");
+    sm->playSystemSound("SOUND_Lying", "wav");
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find(res("SOUND_Lying.wav") + " is refused"), std::string::npos) << log.lines()[0];
+    EXPECT_NE(log.lines()[0].find("plays as silence"), std::string::npos) << log.lines()[0];
+    EXPECT_EQ(sm->soundIDDic().at("SOUND_Lying"), 0u);
+    EXPECT_EQ(platform::playingSystemSounds(), 0);
 }
 
 // ---- music
