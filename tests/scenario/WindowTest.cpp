@@ -1,13 +1,15 @@
 // The game in a real window: under Xvfb the built binary opens its window, shows the scene scaled
-// by a whole factor, and ends cleanly on SIGTERM and SIGINT; without a display it says so in one
-// line. Driven by real mouse clicks and keys (xdotool), its alerts and its leaderboard page
-// work on a server without core fonts. The window's picture is taken from the X server, not
-// from the game.
+// by a whole factor, and ends cleanly on SIGTERM and SIGINT; without a display or a GL driver it
+// says so in one line. Driven by real mouse clicks and keys (xdotool), its alerts and its
+// leaderboard page work on a server without core fonts. The window's picture is taken from the X
+// server, not from the game. Also the start-up's other refusals (resources, data folder, script)
+// and what a clean run prints.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -494,6 +496,114 @@ TEST(WindowStartTest, WithoutADisplayOneLineSaysSoAndTheExitIsNonZero) {
     std::string err = readText(dir.path() + "/err.txt");
     EXPECT_EQ(err.rfind("cragmoor: no display", 0), 0u) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+// Runs the game headless for a few frames with the extra arguments; its exit status, and stderr.
+struct Outcome {
+    int status = -1;
+    std::string err;
+    long lines() const { return std::count(err.begin(), err.end(), '\n'); }
+};
+Outcome runHeadless(const testing_support::TempDir& dir, std::vector<std::string> extra, const EnvChanges& env = {},
+                    int frames = 3) {
+    std::vector<std::string> args{TV_GAME_BINARY, "--headless", "--frames", std::to_string(frames)};
+    args.insert(args.end(), extra.begin(), extra.end());
+    pid_t game = spawn(args, env, dir.path() + "/out.txt", dir.path() + "/err.txt");
+    std::optional<int> status = waitFor(game, std::chrono::seconds(60));
+    if (!status) killAndReap(game);
+    return Outcome{status.value_or(-1), readText(dir.path() + "/err.txt")};
+}
+
+void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+TEST(WindowStartTest, WithoutAGLDriverOneLineSaysSoAndTheExitIsNonZero) {
+    testing_support::TempDir dir;
+    const EnvChanges noDriver{{"LIBGL_DRIVERS_PATH", "/nonexistent"}, {"LIBGL_DEBUG", {}}, {"EGL_LOG_LEVEL", {}}};
+    Outcome headless = runHeadless(dir, {"--data", dir.path() + "/data"}, noDriver);
+    EXPECT_EQ(headless.status, 1);
+    EXPECT_EQ(headless.err.rfind("cragmoor: cannot draw headless", 0), 0u) << headless.err;
+    EXPECT_EQ(headless.lines(), 1) << headless.err;
+
+    Xvfb xvfb;
+    std::string why;
+    if (!xvfb.start("1024x768x24", &why)) GTEST_SKIP() << "no window test here: " << why;
+    EnvChanges windowed = noDriver;
+    windowed.insert({{"DISPLAY", xvfb.display()}, {"SDL_VIDEODRIVER", "x11"}, {"WAYLAND_DISPLAY", {}}});
+    pid_t game = spawn({TV_GAME_BINARY, "--data", dir.path() + "/data", "--frames", "3"}, windowed,
+                       dir.path() + "/out.txt", dir.path() + "/err.txt");
+    std::optional<int> status = waitFor(game, std::chrono::seconds(20));
+    if (!status) killAndReap(game);
+    ASSERT_TRUE(status) << "hangs without a GL driver";
+    EXPECT_EQ(*status, 1);
+    std::string err = readText(dir.path() + "/err.txt");
+    EXPECT_EQ(err.rfind("cragmoor: no OpenGL ES driver for the window", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+TEST(StartTest, AResourceFolderWithoutResourcesIsToldInOneLine) {
+    testing_support::TempDir dir;
+    std::filesystem::create_directories(dir.path() + "/empty/sub");
+    writeText(dir.path() + "/plain", "x");
+    for (const std::string& root : {dir.path() + "/missing", dir.path() + "/empty", dir.path() + "/plain"}) {
+        SCOPED_TRACE(root);
+        Outcome o = runHeadless(dir, {"--resources", root, "--data", dir.path() + "/data"});
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.err, "cragmoor: the resource folder " + root + " has no game resources\n");
+    }
+}
+
+TEST(StartTest, ASecondCopyOnTheSameDataFolderSaysItIsInUseAndEnds) {
+    testing_support::TempDir dir;
+    const std::string data = dir.path() + "/data";
+    std::filesystem::create_directories(data);
+    // This process stands in for the first copy: it holds the folder's lock as the game does.
+    int held = ::open(data.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    Outcome second = runHeadless(dir, {"--data", data});
+    EXPECT_EQ(second.status, 1);
+    EXPECT_EQ(second.err, "cragmoor: the data folder " + data + " is in use by another copy of the game\n");
+    ::close(held);
+    EXPECT_EQ(runHeadless(dir, {"--data", data}).status, 0) << "the lock goes with its holder";
+}
+
+TEST(StartTest, LeftoversOfUnfinishedSavesGoAndACleanRunPrintsNothing) {
+    testing_support::TempDir dir;
+    const std::string data = dir.path() + "/data";
+    std::filesystem::create_directories(data);
+    const std::string save = R"({"isset_8": "1", "m_coin": 7})";
+    writeText(data + "/options.json", save);
+    const std::vector<std::string> leftovers = {"options.json.tmp", "options.json.tmp.Ab12Cd",
+                                                "leaderboard.json.tmp.x9Y8z7"};
+    for (const std::string& name : leftovers) writeText(data + "/" + name, R"({"isset_8": "1", "m_coin": 99})");
+    Outcome o = runHeadless(dir, {"--data", data}, {}, 5);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, "") << "a clean run prints nothing on stderr";
+    for (const std::string& name : leftovers) EXPECT_FALSE(std::filesystem::exists(data + "/" + name)) << name;
+    EXPECT_EQ(readText(data + "/options.json"), save);
+}
+
+TEST(StartTest, AFolderGivenAsTheScriptIsRefusedLikeAMissingFile) {
+    testing_support::TempDir dir;
+    Outcome o = runHeadless(dir, {"--script", dir.path(), "--data", dir.path() + "/data"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "cragmoor: " + dir.path() + ": cannot open the script\n");
+}
+
+TEST(StartTest, AnUnwritableDataFolderIsToldOnceAndTruly) {
+    testing_support::TempDir dir;
+    writeText(dir.path() + "/plain", "x");
+    // Main menu, options, the effects box, back: the options screen saves on the way out, and
+    // the store saves again at exit.
+    writeText(dir.path() + "/flow.txt",
+              "130 began 200 300\n132 ended 200 300\n160 began 160 244\n162 ended 160 244\n"
+              "180 began 160 320\n182 ended 160 320\n200 began 160 460\n202 ended 160 460\n");
+    Outcome o = runHeadless(dir, {"--script", dir.path() + "/flow.txt", "--data", dir.path() + "/plain/data"}, {},
+                            230);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.lines(), 1) << o.err;
+    EXPECT_NE(o.err.find("could not save " + dir.path() + "/plain/data/options.json"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("there is no earlier save to keep"), std::string::npos) << o.err;
 }
 
 }  // namespace

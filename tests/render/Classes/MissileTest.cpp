@@ -206,6 +206,20 @@ TEST_F(MissileTest, TheBlastHurtsOnlyWalkingZombiesStrictlyInsideItsRadius) {
     EXPECT_EQ(manager->m_obstacleCur, 2);
 }
 
+TEST_F(MissileTest, ScoreAndCoinsStopAtTheLargestStoredValue) {
+    start();
+    const tv::Point p(0, 300);
+    addZombie(p);
+    addZombie(tv::Point(p.x + 5, p.y));
+    manager->m_score = INT32_MAX - 7;  // as a long campaign or an edited store leaves them
+    manager->m_gameMoney = INT32_MAX;
+    flying(p, 0, 1);
+    manager->setMissileExplosion(p);  // two hits of 5
+    EXPECT_EQ(manager->m_score, INT32_MAX);
+    EXPECT_EQ(manager->m_gameMoney, INT32_MAX);
+    EXPECT_EQ(manager->m_labelScore->string(), "2147483647");
+}
+
 TEST_F(MissileTest, AKillScoresFiftyAndTheIceFreezesEveryZombieItHits) {
     start();
     const tv::Point p(200, 350);
