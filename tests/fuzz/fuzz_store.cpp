@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -32,6 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string d = base + "/fuzz_store." + std::to_string(getpid());
         std::filesystem::create_directories(d);
         platform::setDataDir(d);
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(platform::dataDir(), ec);
+        });
         return d;
     }();
     const std::string options = dir + "/options.json";
