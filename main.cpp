@@ -11,11 +11,8 @@
 int main(int argc, char** argv) {
     try {
         return platform::ApplicationMain(argc, argv, [] { return std::make_unique<CragmoorAppDelegate>(); });
-    } catch (const tv::Exception& e) {
-        std::fprintf(stderr, "cragmoor: %s: %s\n", e.name().c_str(), e.reason().c_str());
-        return 1;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "cragmoor: %s\n", e.what());
+        std::fprintf(stderr, "cragmoor: %s\n", tv::failureLine(e).c_str());
         return 1;
     }
 }

@@ -134,8 +134,8 @@ void ActionManager::removeActionAtIndex(uint32_t index, _hashElement* element) {
 // Adding and removing
 
 void ActionManager::addAction(Action* action, TarvoNode* target, bool paused) {
-    TV_ASSERT_AT(action != nullptr, kFile, 160, "Argument action must be non-nil");
-    TV_ASSERT_AT(target != nullptr, kFile, 161, "Argument target must be non-nil");
+    TV_ASSERT_SELF_AT(action != nullptr, kFile, 160, "Argument action must be non-nil");
+    TV_ASSERT_SELF_AT(target != nullptr, kFile, 161, "Argument target must be non-nil");
     _hashElement* element = find(target);
     if (!element) {
         element = new _hashElement{};
@@ -145,8 +145,8 @@ void ActionManager::addAction(Action* action, TarvoNode* target, bool paused) {
         tvHashSetInsert(targets_, hashOfTarget(target), element);
     }
     actionAllocWithHashElement(element);
-    TV_ASSERT_AT(tvArrayGetIndexOfObject(element->actions, action) == tvArrayNotFound, kFile, 178,
-                 "runAction: Action already running");
+    TV_ASSERT_SELF_AT(tvArrayGetIndexOfObject(element->actions, action) == tvArrayNotFound, kFile, 178,
+                      "runAction: Action already running");
     tvArrayAppendObject(element->actions, action);
     action->setTarget(target);
     action->start();
@@ -162,8 +162,8 @@ void ActionManager::removeAction(Action* action) {
 }
 
 void ActionManager::removeActionByTag(int tag, TarvoNode* target) {
-    TV_ASSERT_AT(tag != -1, kFile, 249, "Invalid tag");
-    TV_ASSERT_AT(target != nullptr, kFile, 250, "Target should be ! nil");
+    TV_ASSERT_SELF_AT(tag != -1, kFile, 249, "Invalid tag");
+    TV_ASSERT_SELF_AT(target != nullptr, kFile, 250, "Target should be ! nil");
     _hashElement* element = find(target);
     if (!element) return;
     tvArray* actions = element->actions;
@@ -177,7 +177,7 @@ void ActionManager::removeActionByTag(int tag, TarvoNode* target) {
 }
 
 Action* ActionManager::getActionByTag(int tag, TarvoNode* target) {
-    TV_ASSERT_AT(tag != -1, kFile, 274, "Invalid tag");
+    TV_ASSERT_SELF_AT(tag != -1, kFile, 274, "Invalid tag");
     _hashElement* element = find(target);
     if (!element) return nullptr;
     for (uint32_t i = 0; i < element->actions->count; ++i) {

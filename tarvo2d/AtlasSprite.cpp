@@ -60,7 +60,7 @@ tv::RefPtr<AtlasSprite> AtlasSprite::create(tv::Rect rect, AtlasSpriteManager* m
 }
 
 AtlasSprite::AtlasSprite(tv::Rect rect, AtlasSpriteManager* manager) {
-    TV_ASSERT_AT(manager != nullptr, kFile, 96, "Argument must be non-nil");
+    TV_ASSERT_SELF_AT(manager != nullptr, kFile, 96, "Argument must be non-nil");
     textureAtlas_ = manager->textureAtlas();
     Texture2D* t = textureAtlas_ ? textureAtlas_->texture() : nullptr;
     opacityModifyRGB_ = t && t->hasPremultipliedAlpha();
@@ -183,7 +183,7 @@ void AtlasSprite::setVisible(bool v) {
 }
 
 TarvoNode* AtlasSprite::addChild(TarvoNode*, int, int) {
-    TV_ASSERT_AT(false, kFile, 315, "AtlasSprite can't have children");
+    TV_ASSERT_SELF_AT(false, kFile, 315, "AtlasSprite can't have children");
     return this;
 }
 
@@ -230,12 +230,12 @@ void AtlasSprite::initAnimationDictionary() {
 
 void AtlasSprite::addAnimation(TarvoAnimation* animation) {
     auto* a = dynamic_cast<AtlasAnimation*>(animation);
-    TV_ASSERT_AT(a != nullptr, kFile, 410, "AtlasSprite only takes AtlasAnimations");
+    TV_ASSERT_SELF_AT(a != nullptr, kFile, 410, "AtlasSprite only takes AtlasAnimations");
     addAnimation(a);
 }
 
 void AtlasSprite::addAnimation(AtlasAnimation* animation) {
-    TV_ASSERT_AT(animation != nullptr, kFile, 410, "AtlasSprite only takes AtlasAnimations");
+    TV_ASSERT_SELF_AT(animation != nullptr, kFile, 410, "AtlasSprite only takes AtlasAnimations");
     initAnimationDictionary();
     animations_[animation->name()] = animation;
 }
@@ -248,7 +248,7 @@ TarvoAnimation* AtlasSprite::animationByName(const std::string& name) {
 void AtlasSprite::setDisplayFrame(const std::string& animationName, int index) {
     initAnimationDictionary();
     auto it = animations_.find(animationName);
-    TV_ASSERT_AT(it != animations_.end(), kFile, 394, "AtlasSprite#setDisplayFrame. Invalid frame");
+    TV_ASSERT_SELF_AT(it != animations_.end(), kFile, 394, "AtlasSprite#setDisplayFrame. Invalid frame");
     const auto& frames = it->second->frames();
     if (index < 0 || static_cast<size_t>(index) >= frames.size()) {
         raiseRangeException(index, frames.size());
@@ -258,7 +258,7 @@ void AtlasSprite::setDisplayFrame(const std::string& animationName, int index) {
 
 void AtlasSprite::setDisplayFrame(tv::Ref* frame) {
     auto* f = dynamic_cast<AtlasSpriteFrame*>(frame);
-    TV_ASSERT_AT(f != nullptr, kFile, 394, "AtlasSprite#setDisplayFrame. Invalid frame");
+    TV_ASSERT_SELF_AT(f != nullptr, kFile, 394, "AtlasSprite#setDisplayFrame. Invalid frame");
     setTextureRect(f->rect());
 }
 

@@ -56,15 +56,16 @@ uint32_t AtlasSpriteManager::indexForNewChildAtZ(int z) const {
 }
 
 TarvoNode* AtlasSpriteManager::addChild(TarvoNode* child, int z, int tag) {
-    TV_ASSERT_AT(child != nullptr, kFile, 176, "Argument must be non-nil");
+    TV_ASSERT_SELF_AT(child != nullptr, kFile, 176, "Argument must be non-nil");
     auto* sprite = dynamic_cast<AtlasSprite*>(child);
-    TV_ASSERT_AT(sprite != nullptr, kFile, 177, "AtlasSpriteManager only supports AtlasSprites as children");
+    TV_ASSERT_SELF_AT(sprite != nullptr, kFile, 177, "AtlasSpriteManager only supports AtlasSprites as children");
     // A sprite writes into the atlas it was made with; in any other manager its quad would land
     // in the wrong atlas.
-    TV_ASSERT_AT(textureAtlas_ && sprite->textureAtlas() == textureAtlas_.get(), kFile, 178,
-                 "AtlasSprite was made for another AtlasSpriteManager");
+    TV_ASSERT_SELF_AT(textureAtlas_ && sprite->textureAtlas() == textureAtlas_.get(), kFile, 178,
+                      "AtlasSprite was made for another AtlasSpriteManager");
     // Checked before the atlas is touched, so a refused child leaves quads and count as they were.
-    TV_ASSERT_AT(sprite->parent() == nullptr, "tarvo2d/TarvoNode", 271, "child already added. It can't be added again");
+    TV_ASSERT_SELF_AT(sprite->parent() == nullptr, "tarvo2d/TarvoNode", 271,
+                      "child already added. It can't be added again");
 
     if (totalSprites_ == textureAtlas_->capacity()) resizeAtlas();
     const uint32_t index = indexForNewChildAtZ(z);
@@ -74,7 +75,7 @@ TarvoNode* AtlasSpriteManager::addChild(TarvoNode* child, int z, int tag) {
 
     for (size_t j = index + 1; j < children_.size(); ++j) {
         AtlasSprite* s = spriteOf(children_[j]);
-        TV_ASSERT_AT(s->atlasIndex() + 1 == j, kFile, 192, "AtlasSpriteManager: index failed");
+        TV_ASSERT_SELF_AT(s->atlasIndex() + 1 == j, kFile, 192, "AtlasSpriteManager: index failed");
         s->setIndex(static_cast<uint32_t>(j));
     }
     return this;
@@ -92,7 +93,7 @@ void AtlasSpriteManager::removeChild(TarvoNode* child, bool cleanup) {
     textureAtlas_->removeQuadAtIndex(index);
     for (size_t j = index; j < children_.size(); ++j) {
         AtlasSprite* s = spriteOf(children_[j]);
-        TV_ASSERT_AT(s->atlasIndex() == j + 1, kFile, 219, "AtlasSpriteManager: index failed");
+        TV_ASSERT_SELF_AT(s->atlasIndex() == j + 1, kFile, 219, "AtlasSpriteManager: index failed");
         s->setIndex(static_cast<uint32_t>(j));
     }
     totalSprites_--;
@@ -128,7 +129,7 @@ void AtlasSpriteManager::resizeAtlas() {
     const uint32_t total = textureAtlas_->totalQuads();
     const uint32_t wanted = std::min((total + 1) * 4 / 3, kTextureAtlasMaxCapacity);
     const bool grown = wanted > total && textureAtlas_->resizeCapacity(wanted);
-    TV_ASSERT_AT(grown, kFile, 315, "XXX: AltasSpriteManager#resizeAtlas SHALL handle this assert");
+    TV_ASSERT_SELF_AT(grown, kFile, 315, "XXX: AltasSpriteManager#resizeAtlas SHALL handle this assert");
 }
 
 // Drawing

@@ -214,9 +214,9 @@ void Director::applyLandscape() {
 // Frames
 
 void Director::runWithScene(Scene* scene) {
-    TV_ASSERT_AT(scene != nullptr, kFile, 608, "Argument must be non-nil");
-    TV_ASSERT_AT(runningScene_ == nullptr, kFile, 609,
-                 "You can't run an scene if another Scene is running. Use replaceScene or pushScene instead");
+    TV_ASSERT_SELF_AT(scene != nullptr, kFile, 608, "Argument must be non-nil");
+    TV_ASSERT_SELF_AT(runningScene_ == nullptr, kFile, 609,
+                      "You can't run an scene if another Scene is running. Use replaceScene or pushScene instead");
     pushScene(scene);
     startAnimation();
 }
@@ -226,7 +226,8 @@ void Director::resetTimeBase() {
 }
 
 void Director::startAnimation() {
-    TV_ASSERT_AT(animationTimer_ == nullptr, kFile, 726, "animationTimer must be nil. Calling startAnimation twice?");
+    TV_ASSERT_SELF_AT(animationTimer_ == nullptr, kFile, 726,
+                      "animationTimer must be nil. Calling startAnimation twice?");
     resetTimeBase();
     animationTimer_ = platform::RunLoop::main().scheduleRepeating(animationInterval_, [this] { mainLoop(); });
 }
@@ -316,21 +317,21 @@ TarvoNode* Director::overlayNode() const { return overlayNode_.get(); }
 // Scenes
 
 void Director::pushScene(Scene* scene) {
-    TV_ASSERT_AT(scene != nullptr, kFile, 627, "Argument must be non-nil");
+    TV_ASSERT_SELF_AT(scene != nullptr, kFile, 627, "Argument must be non-nil");
     scenesStack_.emplace_back(scene);
     nextScene_ = scene;
 }
 
 void Director::replaceScene(Scene* scene) {
-    TV_ASSERT_AT(scene != nullptr, kFile, 617, "Argument must be non-nil");
-    TV_ASSERT_AT(!scenesStack_.empty(), kFile, 618,
-                 "There is no scene to replace; start the first scene with runWithScene");
+    TV_ASSERT_SELF_AT(scene != nullptr, kFile, 617, "Argument must be non-nil");
+    TV_ASSERT_SELF_AT(!scenesStack_.empty(), kFile, 618,
+                      "There is no scene to replace; start the first scene with runWithScene");
     scenesStack_.back() = scene;
     nextScene_ = scene;
 }
 
 void Director::popScene() {
-    TV_ASSERT_AT(runningScene_ != nullptr, kFile, 635, "A running Scene is needed");
+    TV_ASSERT_SELF_AT(runningScene_ != nullptr, kFile, 635, "A running Scene is needed");
     if (!scenesStack_.empty()) scenesStack_.pop_back();
     if (!scenesStack_.empty()) {
         nextScene_ = scenesStack_.back().get();
@@ -388,7 +389,7 @@ void Director::end() {
 // OpenGL state
 
 void Director::initGLDefaultValues() {
-    TV_ASSERT_AT(openGLView_ != nullptr, kFile, 159, "openGLView_ must be initialized");
+    TV_ASSERT_SELF_AT(openGLView_ != nullptr, kFile, 159, "openGLView_ must be initialized");
     setAlphaBlending(true);
     setDepthTest(true);
     setDefaultProjection();

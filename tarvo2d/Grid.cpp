@@ -47,7 +47,7 @@ void reuseMesh(int& reuseGrid, Mesh& original, const Mesh& current) {
 // GridBase
 
 GridBase::GridBase(tvGridSize gridSize) : gridSize_(gridSize) {
-    TV_ASSERT(gridSize.x >= 1 && gridSize.y >= 1, "Grid size must be at least 1 x 1");
+    TV_ASSERT_SELF(gridSize.x >= 1 && gridSize.y >= 1, "Grid size must be at least 1 x 1");
     Director* director = Director::sharedDirector();
     tv::Size win = director->winSize();
     TexturePixelFormat format = director->pixelFormat() == DirectorPixelFormatRGB565 ? TexturePixelFormatRGB565
@@ -136,7 +136,7 @@ Grid3D::Grid3D(tvGridSize gridSize) : GridBase(gridSize) { calculateVertexPoints
 void Grid3D::calculateVertexPoints() {
     const int gx = gridSize_.x, gy = gridSize_.y;
     const long count = static_cast<long>(gx + 1) * (gy + 1);
-    TV_ASSERT(count <= kMaxVertices, "Grid too large for 16-bit vertex indices");
+    TV_ASSERT_SELF(count <= kMaxVertices, "Grid too large for 16-bit vertex indices");
     const float pw = static_cast<float>(texture_->pixelsWide());
     const float ph = static_cast<float>(texture_->pixelsHigh());
     vertices_.assign(static_cast<size_t>(count), tvVertex3F{});
@@ -166,8 +166,8 @@ void Grid3D::calculateVertexPoints() {
 }
 
 size_t Grid3D::indexOf(tvGridSize pos) const {
-    TV_ASSERT(pos.x >= 0 && pos.x <= gridSize_.x && pos.y >= 0 && pos.y <= gridSize_.y,
-              "Vertex position outside the grid");
+    TV_ASSERT_SELF(pos.x >= 0 && pos.x <= gridSize_.x && pos.y >= 0 && pos.y <= gridSize_.y,
+                   "Vertex position outside the grid");
     return static_cast<size_t>(pos.x) * (gridSize_.y + 1) + pos.y;
 }
 
@@ -190,7 +190,7 @@ TiledGrid3D::TiledGrid3D(tvGridSize gridSize) : GridBase(gridSize) { calculateVe
 void TiledGrid3D::calculateVertexPoints() {
     const int gx = gridSize_.x, gy = gridSize_.y;
     const long tiles = static_cast<long>(gx) * gy;
-    TV_ASSERT(tiles * 4 <= kMaxVertices, "Grid too large for 16-bit vertex indices");
+    TV_ASSERT_SELF(tiles * 4 <= kMaxVertices, "Grid too large for 16-bit vertex indices");
     const float pw = static_cast<float>(texture_->pixelsWide());
     const float ph = static_cast<float>(texture_->pixelsHigh());
     vertices_.assign(static_cast<size_t>(tiles), tvQuad3{});
@@ -220,7 +220,8 @@ void TiledGrid3D::calculateVertexPoints() {
 }
 
 size_t TiledGrid3D::indexOf(tvGridSize pos) const {
-    TV_ASSERT(pos.x >= 0 && pos.x < gridSize_.x && pos.y >= 0 && pos.y < gridSize_.y, "Tile position outside the grid");
+    TV_ASSERT_SELF(pos.x >= 0 && pos.x < gridSize_.x && pos.y >= 0 && pos.y < gridSize_.y,
+                   "Tile position outside the grid");
     return static_cast<size_t>(pos.x) * gridSize_.y + pos.y;
 }
 

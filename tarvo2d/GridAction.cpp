@@ -50,7 +50,7 @@ tv::RefPtr<GridBase> Grid3DAction::grid() { return Grid3D::gridWithSize(gridSize
 
 Grid3D* Grid3DAction::targetGrid() const {
     auto* g = dynamic_cast<Grid3D*>(target_->grid());
-    TV_ASSERT(g != nullptr, "The target's grid is not a Grid3D");
+    TV_ASSERT_SELF(g != nullptr, "The target's grid is not a Grid3D");
     return g;
 }
 tvVertex3F Grid3DAction::vertex(tvGridSize pos) const { return targetGrid()->vertex(pos); }
@@ -67,7 +67,7 @@ tv::RefPtr<GridBase> TiledGrid3DAction::grid() { return TiledGrid3D::gridWithSiz
 
 TiledGrid3D* TiledGrid3DAction::targetGrid() const {
     auto* g = dynamic_cast<TiledGrid3D*>(target_->grid());
-    TV_ASSERT(g != nullptr, "The target's grid is not a TiledGrid3D");
+    TV_ASSERT_SELF(g != nullptr, "The target's grid is not a TiledGrid3D");
     return g;
 }
 tvQuad3 TiledGrid3DAction::tile(tvGridSize pos) const { return targetGrid()->tile(pos); }

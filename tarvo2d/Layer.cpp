@@ -55,7 +55,7 @@ void Layer::setIsAccelerometerEnabled(bool on) {
 }
 
 bool Layer::tvTouchBegan(platform::Touch*, platform::Event*) {
-    TV_ASSERT_AT(false, kFile, 117, "Layer#tvTouchBegan override me");
+    TV_ASSERT_SELF_AT(false, kFile, 117, "Layer#tvTouchBegan override me");
     return false;
 }
 
@@ -141,13 +141,13 @@ MultiplexLayer::MultiplexLayer(std::initializer_list<Layer*> layers) {
 }
 
 void MultiplexLayer::switchTo(unsigned n) {
-    TV_ASSERT_AT(n < layers_.size(), kFile, 303, "Invalid index in MultiplexLayer switchTo message");
+    TV_ASSERT_SELF_AT(n < layers_.size(), kFile, 303, "Invalid index in MultiplexLayer switchTo message");
     removeChild(layers_[enabledLayer_].get(), true);
     show(n);
 }
 
 void MultiplexLayer::switchToAndReleaseMe(unsigned n) {
-    TV_ASSERT_AT(n < layers_.size(), kFile, 314, "Invalid index in MultiplexLayer switchTo message");
+    TV_ASSERT_SELF_AT(n < layers_.size(), kFile, 314, "Invalid index in MultiplexLayer switchTo message");
     removeChild(layers_[enabledLayer_].get(), true);
     layers_[enabledLayer_] = nullptr;
     show(n);

@@ -40,8 +40,8 @@ Menu::Menu(const std::vector<MenuItem*>& items) {
 // Children
 
 void Menu::checkChild(TarvoNode* child) const {
-    TV_ASSERT_AT(dynamic_cast<MenuItem*>(child) != nullptr, kFile, 107,
-                 "Menu only supports MenuItem objects as children");
+    TV_ASSERT_SELF_AT(dynamic_cast<MenuItem*>(child) != nullptr, kFile, 107,
+                      "Menu only supports MenuItem objects as children");
 }
 
 TarvoNode* Menu::addChild(TarvoNode* child, int z, int tag) {
@@ -109,7 +109,7 @@ bool Menu::tvTouchBegan(platform::Touch* touch, platform::Event*) {
 }
 
 void Menu::tvTouchEnded(platform::Touch*, platform::Event*) {
-    TV_ASSERT_AT(state_ == kMenuStateTracking, kFile, 195, "[Menu tvTouchEnded] -- invalid state");
+    TV_ASSERT_SELF_AT(state_ == kMenuStateTracking, kFile, 195, "[Menu tvTouchEnded] -- invalid state");
     // The call may remove the item or the menu, or free them: both stay alive to the end, and
     // the menu is idle before the call runs.
     tv::RefPtr<Menu> self(this);
@@ -122,7 +122,7 @@ void Menu::tvTouchEnded(platform::Touch*, platform::Event*) {
 }
 
 void Menu::tvTouchCancelled(platform::Touch*, platform::Event*) {
-    TV_ASSERT_AT(state_ == kMenuStateTracking, kFile, 205, "[Menu tvTouchCancelled] -- invalid state");
+    TV_ASSERT_SELF_AT(state_ == kMenuStateTracking, kFile, 205, "[Menu tvTouchCancelled] -- invalid state");
     tv::RefPtr<Menu> self(this);
     tv::RefPtr<MenuItem> item(selectedItem_);
     state_ = kMenuStateIdle;
@@ -130,7 +130,7 @@ void Menu::tvTouchCancelled(platform::Touch*, platform::Event*) {
 }
 
 void Menu::tvTouchMoved(platform::Touch* touch, platform::Event*) {
-    TV_ASSERT_AT(state_ == kMenuStateTracking, kFile, 214, "[Menu tvTouchMoved] -- invalid state");
+    TV_ASSERT_SELF_AT(state_ == kMenuStateTracking, kFile, 214, "[Menu tvTouchMoved] -- invalid state");
     MenuItem* current = itemForTouch(touch);
     if (current == selectedItem_) return;
     tv::RefPtr<Menu> self(this);
@@ -172,9 +172,10 @@ void Menu::alignItemsInColumns(const std::vector<unsigned>& columnsPerRow) {
     unsigned rowHeight = 0;
     unsigned columnsOccupied = 0;
     for (const auto& child : children_) {
-        TV_ASSERT_AT(row < columnsPerRow.size(), kFile, 284, "Too many menu items for the amount of rows/columns.");
+        TV_ASSERT_SELF_AT(row < columnsPerRow.size(), kFile, 284,
+                          "Too many menu items for the amount of rows/columns.");
         const unsigned rowColumns = columnsPerRow[row];
-        TV_ASSERT_AT(rowColumns != 0, kFile, 287, "Can't have zero columns on a row");
+        TV_ASSERT_SELF_AT(rowColumns != 0, kFile, 287, "Can't have zero columns on a row");
         rowHeight = static_cast<unsigned>(std::max(static_cast<float>(rowHeight), child->contentSize().height));
         if (++columnsOccupied >= rowColumns) {
             height += static_cast<int>(rowHeight) + 5;
@@ -183,7 +184,7 @@ void Menu::alignItemsInColumns(const std::vector<unsigned>& columnsPerRow) {
             ++row;
         }
     }
-    TV_ASSERT_AT(columnsOccupied == 0, kFile, 300, "Too many rows/columns for available menu items.");
+    TV_ASSERT_SELF_AT(columnsOccupied == 0, kFile, 300, "Too many rows/columns for available menu items.");
 
     // Pass 2: each row spread over the window's width, each item hanging from its row's top.
     const float winWidth = Director::sharedDirector()->winSize().width;
@@ -221,10 +222,10 @@ void Menu::alignItemsInRows(const std::vector<unsigned>& rowsPerColumn) {
     unsigned columnWidth = 0;
     unsigned rowsOccupied = 0;
     for (const auto& child : children_) {
-        TV_ASSERT_AT(column < rowsPerColumn.size(), kFile, 358,
-                     "Too many menu items for the amount of rows/columns.");
+        TV_ASSERT_SELF_AT(column < rowsPerColumn.size(), kFile, 358,
+                          "Too many menu items for the amount of rows/columns.");
         const unsigned columnRows = rowsPerColumn[column];
-        TV_ASSERT_AT(columnRows != 0, kFile, 361, "Can't have zero rows on a column");
+        TV_ASSERT_SELF_AT(columnRows != 0, kFile, 361, "Can't have zero rows on a column");
         const tv::Size s = child->contentSize();
         columnWidth = static_cast<unsigned>(std::max(static_cast<float>(columnWidth), s.width));
         columnHeight = static_cast<int>(static_cast<float>(columnHeight) + s.height + 5);
@@ -238,7 +239,7 @@ void Menu::alignItemsInRows(const std::vector<unsigned>& rowsPerColumn) {
             ++column;
         }
     }
-    TV_ASSERT_AT(rowsOccupied == 0, kFile, 378, "Too many rows/columns for available menu items.");
+    TV_ASSERT_SELF_AT(rowsOccupied == 0, kFile, 378, "Too many rows/columns for available menu items.");
 
     // Pass 2: columns side by side, each item below the one before.
     const float winHeight = Director::sharedDirector()->winSize().height;

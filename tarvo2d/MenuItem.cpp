@@ -87,8 +87,8 @@ MenuItemLabel::MenuItemLabel(TarvoNode* label, tv::Ref* target, tv::SEL_MenuHand
 
 void MenuItemLabel::setLabel(TarvoNode* label) {
     if (label) {
-        TV_ASSERT(dynamic_cast<TarvoNodeLabel*>(label) && rgba(label),
-                  "A menu item's label must show a string and have a colour");
+        TV_ASSERT_SELF(dynamic_cast<TarvoNodeLabel*>(label) && rgba(label),
+                       "A menu item's label must show a string and have a colour");
     }
     label_ = label;
     labelText_ = dynamic_cast<TarvoNodeLabel*>(label);

@@ -65,12 +65,12 @@ void Sprite::initAnimationDictionary() {
 
 void Sprite::addAnimation(TarvoAnimation* animation) {
     auto* a = dynamic_cast<Animation*>(animation);
-    TV_ASSERT_AT(a != nullptr, kFile, 122, "Sprite only takes Animations");
+    TV_ASSERT_SELF_AT(a != nullptr, kFile, 122, "Sprite only takes Animations");
     addAnimation(a);
 }
 
 void Sprite::addAnimation(Animation* animation) {
-    TV_ASSERT_AT(animation != nullptr, kFile, 122, "Sprite only takes Animations");
+    TV_ASSERT_SELF_AT(animation != nullptr, kFile, 122, "Sprite only takes Animations");
     initAnimationDictionary();
     animations_[animation->name()] = animation;
 }
@@ -83,7 +83,7 @@ TarvoAnimation* Sprite::animationByName(const std::string& name) {
 void Sprite::setDisplayFrame(const std::string& animationName, int index) {
     initAnimationDictionary();
     auto it = animations_.find(animationName);
-    TV_ASSERT_AT(it != animations_.end(), kFile, 160, "Sprite#setDisplayFrame. Invalid frame");
+    TV_ASSERT_SELF_AT(it != animations_.end(), kFile, 160, "Sprite#setDisplayFrame. Invalid frame");
     const auto& frames = it->second->frames();
     if (index < 0 || static_cast<size_t>(index) >= frames.size()) {
         raiseRangeException(index, frames.size());
@@ -93,7 +93,7 @@ void Sprite::setDisplayFrame(const std::string& animationName, int index) {
 
 void Sprite::setDisplayFrame(tv::Ref* frame) {
     auto* texture = dynamic_cast<Texture2D*>(frame);
-    TV_ASSERT_AT(texture != nullptr || frame == nullptr, kFile, 166, "Sprite#setDisplayFrame. Invalid frame");
+    TV_ASSERT_SELF_AT(texture != nullptr || frame == nullptr, kFile, 166, "Sprite#setDisplayFrame. Invalid frame");
     setTexture(texture);
 }
 

@@ -100,24 +100,24 @@ Camera* TarvoNode::camera() {
 // Children
 
 TarvoNode* TarvoNode::addChild(TarvoNode* child) {
-    TV_ASSERT_AT(child != nullptr, kFile, 295, "Argument must be non-nil");
+    TV_ASSERT_SELF_AT(child != nullptr, kFile, 295, "Argument must be non-nil");
     return addChild(child, child->zOrder_, child->tag_);
 }
 
 TarvoNode* TarvoNode::addChild(TarvoNode* child, int z) {
-    TV_ASSERT_AT(child != nullptr, kFile, 289, "Argument must be non-nil");
+    TV_ASSERT_SELF_AT(child != nullptr, kFile, 289, "Argument must be non-nil");
     return addChild(child, z, child->tag_);
 }
 
 TarvoNode* TarvoNode::addChild(TarvoNode* child, int z, int tag) {
-    TV_ASSERT_AT(child != nullptr, kFile, 270, "Argument must be non-nil");
-    TV_ASSERT_AT(child->parent() == nullptr, kFile, 271, "child already added. It can't be added again");
+    TV_ASSERT_SELF_AT(child != nullptr, kFile, 270, "Argument must be non-nil");
+    TV_ASSERT_SELF_AT(child->parent() == nullptr, kFile, 271, "child already added. It can't be added again");
     // A node inside its own subtree would be drawn, entered and freed in an endless loop.
     bool cycle = false;
     for (const TarvoNode* n = this; n; n = n->parent_) {
         if (n == child) cycle = true;
     }
-    TV_ASSERT_AT(!cycle, kFile, 272, "A node can't be added to itself or to one of its descendants");
+    TV_ASSERT_SELF_AT(!cycle, kFile, 272, "A node can't be added to itself or to one of its descendants");
     insertChild(child, z);
     child->setTag(tag);
     child->setParent(this);
@@ -135,10 +135,10 @@ void TarvoNode::insertChild(TarvoNode* child, int z) {
 }
 
 void TarvoNode::reorderChild(TarvoNode* child, int z) {
-    TV_ASSERT_AT(child != nullptr, kFile, 393, "Child must be non-nil");
+    TV_ASSERT_SELF_AT(child != nullptr, kFile, 393, "Child must be non-nil");
     auto it = std::find_if(children_.begin(), children_.end(),
                            [child](const tv::RefPtr<TarvoNode>& c) { return c.get() == child; });
-    TV_ASSERT_AT(it != children_.end(), kFile, 394, "Child must be a child of this node");
+    TV_ASSERT_SELF_AT(it != children_.end(), kFile, 394, "Child must be a child of this node");
     tv::RefPtr<TarvoNode> keep = std::move(*it);
     children_.erase(it);
     ++childrenMutations_;
@@ -153,7 +153,7 @@ void TarvoNode::removeChild(TarvoNode* child, bool cleanup) {
 }
 
 void TarvoNode::removeChildByTag(int tag, bool cleanup) {
-    TV_ASSERT_AT(tag != kNodeTagInvalid, kFile, 315, "Invalid tag");
+    TV_ASSERT_SELF_AT(tag != kNodeTagInvalid, kFile, 315, "Invalid tag");
     if (TarvoNode* child = getChildByTag(tag)) removeChild(child, cleanup);
 }
 
@@ -186,7 +186,7 @@ void TarvoNode::detachChild(TarvoNode* child, bool cleanup) {
 }
 
 TarvoNode* TarvoNode::getChildByTag(int tag) const {
-    TV_ASSERT_AT(tag != kNodeTagInvalid, kFile, 249, "Invalid tag");
+    TV_ASSERT_SELF_AT(tag != kNodeTagInvalid, kFile, 249, "Invalid tag");
     for (const auto& c : children_) {
         if (c->tag_ == tag) return c.get();
     }
@@ -369,8 +369,8 @@ tv::Point TarvoNode::convertTouchToNodeSpaceAR(const platform::Touch* touch) {
 void TarvoNode::schedule(tv::SEL_SCHEDULE selector) { schedule(selector, 0); }
 
 void TarvoNode::schedule(tv::SEL_SCHEDULE selector, float interval) {
-    TV_ASSERT_AT(static_cast<bool>(selector), kFile, 581, "Argument must be non-nil");
-    TV_ASSERT_AT(interval >= 0, kFile, 582, "Arguemnt must be positive");
+    TV_ASSERT_SELF_AT(static_cast<bool>(selector), kFile, 581, "Argument must be non-nil");
+    TV_ASSERT_SELF_AT(interval >= 0, kFile, 582, "Arguemnt must be positive");
     std::string key = selector.str();
     if (scheduledSelectors_.count(key)) return;
     tv::RefPtr<Timer> t = Timer::timerWithTarget(this, selector, interval);
@@ -414,7 +414,7 @@ void TarvoNode::deactivateTimers() {
 // Actions
 
 Action* TarvoNode::runAction(Action* action) {
-    TV_ASSERT_AT(action != nullptr, kFile, 533, "Argument must be non-nil");
+    TV_ASSERT_SELF_AT(action != nullptr, kFile, 533, "Argument must be non-nil");
     ActionManager::sharedManager()->addAction(action, this, !isRunning_);
     return action;
 }
@@ -423,11 +423,11 @@ void TarvoNode::stopAllActions() {
 }
 void TarvoNode::stopAction(Action* action) { ActionManager::sharedManager()->removeAction(action); }
 void TarvoNode::stopActionByTag(int tag) {
-    TV_ASSERT_AT(tag != kNodeTagInvalid, kFile, 551, "Invalid tag");
+    TV_ASSERT_SELF_AT(tag != kNodeTagInvalid, kFile, 551, "Invalid tag");
     ActionManager::sharedManager()->removeActionByTag(tag, this);
 }
 Action* TarvoNode::getActionByTag(int tag) {
-    TV_ASSERT_AT(tag != kNodeTagInvalid, kFile, 557, "Invalid tag");
+    TV_ASSERT_SELF_AT(tag != kNodeTagInvalid, kFile, 557, "Invalid tag");
     return ActionManager::sharedManager()->getActionByTag(tag, this);
 }
 int TarvoNode::numberOfRunningActions() { return ActionManager::sharedManager()->numberOfRunningActionsInTarget(this); }

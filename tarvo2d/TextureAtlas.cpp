@@ -76,17 +76,17 @@ void TextureAtlas::initIndices() {
 }
 
 void TextureAtlas::updateQuad(const tvV3F_C4B_T2F_Quad* quad, uint32_t index) {
-    TV_ASSERT_AT(index < capacity_, kFile, 131, "updateQuadWithTexture: Invalid index");
+    TV_ASSERT_SELF_AT(index < capacity_, kFile, 131, "updateQuadWithTexture: Invalid index");
     totalQuads_ = std::max(totalQuads_, index + 1);
     quads_[index] = *quad;
 }
 
 void TextureAtlas::insertQuad(const tvV3F_C4B_T2F_Quad* quad, uint32_t index) {
-    TV_ASSERT_AT(index < capacity_, kFile, 141, "updateQuadWithTexture: Invalid index");
+    TV_ASSERT_SELF_AT(index < capacity_, kFile, 141, "updateQuadWithTexture: Invalid index");
     // Moving the later quads up needs a free slot at the end, and a quad past the last one
     // would leave a hole of slots nobody filled.
-    TV_ASSERT_AT(totalQuads_ < capacity_, kFile, 142, "insertQuad: the atlas is full");
-    TV_ASSERT_AT(index <= totalQuads_, kFile, 143, "insertQuad: Invalid index");
+    TV_ASSERT_SELF_AT(totalQuads_ < capacity_, kFile, 142, "insertQuad: the atlas is full");
+    TV_ASSERT_SELF_AT(index <= totalQuads_, kFile, 143, "insertQuad: Invalid index");
     totalQuads_++;
     const uint32_t remaining = totalQuads_ - index - 1;
     if (remaining > 0) std::memmove(&quads_[index + 1], &quads_[index], remaining * kQuadBytes);
@@ -94,8 +94,8 @@ void TextureAtlas::insertQuad(const tvV3F_C4B_T2F_Quad* quad, uint32_t index) {
 }
 
 void TextureAtlas::insertQuadFromIndex(uint32_t from, uint32_t to) {
-    TV_ASSERT_AT(to < totalQuads_, kFile, 159, "insertQuadFromIndex:atIndex: Invalid index");
-    TV_ASSERT_AT(from < totalQuads_, kFile, 160, "insertQuadFromIndex:atIndex: Invalid index");
+    TV_ASSERT_SELF_AT(to < totalQuads_, kFile, 159, "insertQuadFromIndex:atIndex: Invalid index");
+    TV_ASSERT_SELF_AT(from < totalQuads_, kFile, 160, "insertQuadFromIndex:atIndex: Invalid index");
     if (from == to) return;
     const tvV3F_C4B_T2F_Quad moved = quads_[from];
     if (to > from) {
@@ -107,7 +107,7 @@ void TextureAtlas::insertQuadFromIndex(uint32_t from, uint32_t to) {
 }
 
 void TextureAtlas::removeQuadAtIndex(uint32_t index) {
-    TV_ASSERT_AT(index < totalQuads_, kFile, 181, "removeQuadAtIndex: Invalid index");
+    TV_ASSERT_SELF_AT(index < totalQuads_, kFile, 181, "removeQuadAtIndex: Invalid index");
     const uint32_t remaining = totalQuads_ - index - 1;
     if (remaining > 0) std::memmove(&quads_[index], &quads_[index + 1], remaining * kQuadBytes);
     totalQuads_--;

@@ -116,7 +116,7 @@ size_t TextureMgr::count() {
 }
 
 tv::RefPtr<Texture2D> TextureMgr::addImage(const std::string& path) {
-    TV_ASSERT_AT(!path.empty(), kFile, 166, "TextureMgr: fileimage MUST not be nill");
+    TV_ASSERT_SELF_AT(!path.empty(), kFile, 166, "TextureMgr: fileimage MUST not be nill");
     std::lock_guard<std::recursive_mutex> lock(dictLock_);
     auto it = textures_.find(path);
     if (it != textures_.end()) return it->second;
@@ -132,7 +132,7 @@ tv::RefPtr<Texture2D> TextureMgr::addImage(const std::string& path) {
 }
 
 tv::RefPtr<Texture2D> TextureMgr::addPVRTCImage(const std::string& path) {
-    TV_ASSERT_AT(!path.empty(), kFile, 223, "TextureMgr: fileimage MUST not be nill");
+    TV_ASSERT_SELF_AT(!path.empty(), kFile, 223, "TextureMgr: fileimage MUST not be nill");
     std::lock_guard<std::recursive_mutex> lock(dictLock_);
     return addPVRTCImageLocked(path, FileUtils::openablePath(path));
 }
@@ -150,8 +150,8 @@ tv::RefPtr<Texture2D> TextureMgr::addPVRTCImageLocked(const std::string& key, co
 }
 
 tv::RefPtr<Texture2D> TextureMgr::addPVRTCImage(const std::string& path, int bpp, bool hasAlpha, int width) {
-    TV_ASSERT_AT(!path.empty(), kFile, 201, "TextureMgr: fileimage MUST not be nill");
-    TV_ASSERT_AT(bpp == 2 || bpp == 4, kFile, 202, "TextureMgr: bpp must be either 2 or 4");
+    TV_ASSERT_SELF_AT(!path.empty(), kFile, 201, "TextureMgr: fileimage MUST not be nill");
+    TV_ASSERT_SELF_AT(bpp == 2 || bpp == 4, kFile, 202, "TextureMgr: bpp must be either 2 or 4");
     std::lock_guard<std::recursive_mutex> lock(dictLock_);
     auto it = textures_.find(path);
     if (it != textures_.end()) return it->second;
@@ -174,14 +174,14 @@ tv::RefPtr<Texture2D> TextureMgr::addPVRTCImage(const std::string& path, int bpp
 }
 
 tv::RefPtr<Texture2D> TextureMgr::addCGImage(Image* image) {
-    TV_ASSERT_AT(image != nullptr, kFile, 240, "TextureMgr: image MUST not be nill");
+    TV_ASSERT_SELF_AT(image != nullptr, kFile, 240, "TextureMgr: image MUST not be nill");
     char key[32];
     std::snprintf(key, sizeof key, "%08" PRIXPTR, reinterpret_cast<uintptr_t>(image));
     return addCGImage(image, key);
 }
 
 tv::RefPtr<Texture2D> TextureMgr::addCGImage(Image* image, const std::string& key) {
-    TV_ASSERT_AT(image != nullptr, kFile, 249, "TextureMgr: image MUST not be nill");
+    TV_ASSERT_SELF_AT(image != nullptr, kFile, 249, "TextureMgr: image MUST not be nill");
     std::lock_guard<std::recursive_mutex> lock(dictLock_);
     auto it = textures_.find(key);
     if (it != textures_.end()) return it->second;
@@ -221,7 +221,7 @@ void TextureMgr::removeTexture(Texture2D* texture) {
 // Asynchronous loading
 
 void TextureMgr::addImageAsync(const std::string& path, tv::Ref* target, Callback selector) {
-    TV_ASSERT_AT(!path.empty(), kFile, 142, "TextureMgr: fileimage MUST not be nill");
+    TV_ASSERT_SELF_AT(!path.empty(), kFile, 142, "TextureMgr: fileimage MUST not be nill");
     tv::RefPtr<Texture2D> cached;
     {
         std::lock_guard<std::recursive_mutex> lock(dictLock_);

@@ -28,7 +28,7 @@ tv::RefPtr<TouchHandler> TouchHandler::create(TouchDelegate* delegate, int32_t p
 }
 
 TouchHandler::TouchHandler(TouchDelegate* delegate, int32_t priority) : priority_(priority) {
-    TV_ASSERT_AT(delegate != nullptr, kFile, 31, "Touch delegate may not be nil");
+    TV_ASSERT_SELF_AT(delegate != nullptr, kFile, 31, "Touch delegate may not be nil");
     setDelegate(delegate);
 }
 
@@ -39,19 +39,19 @@ void TouchHandler::setDelegate(TouchDelegate* delegate) {
 }
 
 bool TouchHandler::tvTouchesBegan(platform::TouchSet&, platform::Event*) {
-    TV_ASSERT_AT(false, kFile, 49, "override");
+    TV_ASSERT_SELF_AT(false, kFile, 49, "override");
     return false;
 }
 bool TouchHandler::tvTouchesMoved(platform::TouchSet&, platform::Event*) {
-    TV_ASSERT_AT(false, kFile, 54, "override");
+    TV_ASSERT_SELF_AT(false, kFile, 54, "override");
     return false;
 }
 bool TouchHandler::tvTouchesEnded(platform::TouchSet&, platform::Event*) {
-    TV_ASSERT_AT(false, kFile, 59, "override");
+    TV_ASSERT_SELF_AT(false, kFile, 59, "override");
     return false;
 }
 bool TouchHandler::tvTouchesCancelled(platform::TouchSet&, platform::Event*) {
-    TV_ASSERT_AT(false, kFile, 64, "override");
+    TV_ASSERT_SELF_AT(false, kFile, 64, "override");
     return false;
 }
 

@@ -47,7 +47,7 @@ void resetScene(Scene* scene, bool visible) {
 TransitionScene::~TransitionScene() = default;
 
 void TransitionScene::initWithDuration(float t, Scene* scene) {
-    TV_ASSERT_AT(scene != nullptr, kFile, 45, "Argument scene must be non-nil");
+    TV_ASSERT_SELF_AT(scene != nullptr, kFile, 45, "Argument scene must be non-nil");
     duration_ = t;
     inScene_ = scene;
     outScene_ = Director::sharedDirector()->runningScene();

@@ -330,6 +330,9 @@ TEST(ActionInterval, Failures) {
                 EXPECT_EQ(e.file(), "tarvo2d/IntervalAction");
                 EXPECT_EQ(e.line(), c.line);
                 EXPECT_EQ(e.text(), c.text);
+                EXPECT_EQ(e.object(), "");  // made by a class constructor: no object to name
+                EXPECT_EQ(tv::failureLine(e), "InternalInconsistency: Assertion failure in " + e.method() +
+                                                  ", tarvo2d/IntervalAction:" + std::to_string(c.line) + ": " + c.text);
             }
         }
     }

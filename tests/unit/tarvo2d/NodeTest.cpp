@@ -61,6 +61,7 @@ TEST_F(NodeTest, ConsistencyChecks) {
         int line;
         const char* text;
         std::function<void()> run;
+        const TarvoNode* who = nullptr;  // the failing node; the parent when not given
     };
     auto parent = make(), child = make(), grandchild = make(), stranger = make();
     parent->addChild(child);
@@ -72,11 +73,12 @@ TEST_F(NodeTest, ConsistencyChecks) {
         {"nil child", 295, "Argument must be non-nil", [&] { parent->addChild(nullptr); }},
         {"nil child with z", 289, "Argument must be non-nil", [&] { parent->addChild(nullptr, 1); }},
         {"nil child with z and tag", 270, "Argument must be non-nil", [&] { parent->addChild(nullptr, 1, 2); }},
-        {"child added twice", 271, "child already added. It can't be added again", [&] { stranger->addChild(child); }},
+        {"child added twice", 271, "child already added. It can't be added again", [&] { stranger->addChild(child); },
+         stranger.get()},
         {"node added to itself", 272, "A node can't be added to itself or to one of its descendants",
-         [&] { stranger->addChild(stranger); }},
+         [&] { stranger->addChild(stranger); }, stranger.get()},
         {"node added to its descendant", 272, "A node can't be added to itself or to one of its descendants",
-         [&] { grandchild->addChild(parent); }},
+         [&] { grandchild->addChild(parent); }, grandchild.get()},
         {"reorder a nil child", 393, "Child must be non-nil", [&] { parent->reorderChild(nullptr, 1); }},
         {"reorder a node that is not a child", 394, "Child must be a child of this node",
          [&] { parent->reorderChild(stranger, 1); }},
@@ -98,6 +100,11 @@ TEST_F(NodeTest, ConsistencyChecks) {
             EXPECT_EQ(e.file(), "tarvo2d/TarvoNode");
             EXPECT_EQ(e.line(), c.line);
             EXPECT_EQ(e.text(), c.text);
+            // The node whose method made the check, as its description shows it, also in the one
+            // line the program prints when the failure ends it.
+            const TarvoNode* who = c.who ? c.who : parent.get();
+            EXPECT_EQ(e.object(), who->description());
+            EXPECT_NE(tv::failureLine(e).find(who->description()), std::string::npos) << tv::failureLine(e);
         }
     }
     // The tree is untouched by the refused requests.
