@@ -1,9 +1,20 @@
-// One frame of N moving sprites cut from one sheet, headless: every sprite gets a new position
-// (the update), then the tree is drawn and GL finishes. Side by side: the sprites as atlas
-// sprites of one manager (one draw call for all) and as plain Sprite nodes (one draw each).
-// BM_PlainOverAtlas runs both in the same iteration and reports their ratio.
+// One frame of N moving 4 x 4 pixel sprites, headless on the director's 320 x 480 view: every
+// sprite gets a new position (the update), then it is drawn and GL finishes. Three ways side by
+// side, each frame of each timed in the same iteration:
+//   raw    the same N quads with hand-written GL ES 1.1: positions written into one client
+//          array, drawn with one glDrawElements per 16,384 quads (16-bit indices) - the limit of
+//          this drawing path on this machine;
+//   atlas  atlas sprites of one manager per 16,384 sprites;
+//   plain  plain Sprite nodes under one node, one draw each (each shows a whole 4 x 4 texture;
+//          8 textures, each shown by a run of N/8 sprites in a row).
+// BM_Frame/N reports each way's ms per frame (the least of 8 blocks of frames) and its speed as a
+// ratio to raw (raw time / its time: 1 is as fast as raw). Page faults per frame are counted too.
+// BM_AddChildren/N adds N children with mixed z to a node and to an atlas sprite manager and
+// reports the time per child.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -21,8 +32,11 @@
 
 namespace {
 
-constexpr int kCell = 8;        // sprites are 8 x 8 pixels
-constexpr int kSheetCells = 8;  // the sheet is 8 x 8 cells, 64 x 64 pixels
+constexpr int kCell = 4;        // sprites are 4 x 4 pixels
+constexpr int kSheetCells = 8;  // the sheet is 8 x 8 cells, 32 x 32 pixels
+constexpr int kPerAtlas = 16384;
+
+using Clock = std::chrono::steady_clock;
 
 // The Director on a 320 x 480 headless window, for one benchmark run.
 class Stage {
@@ -57,7 +71,8 @@ private:
     tv::LogSink previousSink_;
 };
 
-tv::RefPtr<Texture2D> solidTexture(int w, int h, uint8_t shade) {
+// An opaque picture with premultiplied alpha, as the game's PNG pictures are loaded.
+tv::RefPtr<Texture2D> pictureTexture(int w, int h, uint8_t shade) {
     std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
     for (size_t i = 0; i < px.size(); i += 4) {
         px[i] = shade;
@@ -65,82 +80,149 @@ tv::RefPtr<Texture2D> solidTexture(int w, int h, uint8_t shade) {
         px[i + 2] = static_cast<uint8_t>(i / 4);
         px[i + 3] = 255;
     }
-    return Texture2D::create(px.data(), TexturePixelFormatRGBA8888, static_cast<uint32_t>(w), static_cast<uint32_t>(h),
-                             tv::Size(static_cast<float>(w), static_cast<float>(h)));
+    auto image = Image::createWithPixels(static_cast<uint32_t>(w), static_cast<uint32_t>(h), 8,
+                                         kImageAlphaPremultipliedLast, ImageColorSpace::RGB, std::move(px));
+    return Texture2D::create(image.get());
 }
 
 tv::Point placeOf(int i, int frame) {
     return {static_cast<float>((i * 37 + frame) % 320), static_cast<float>((i * 53 + frame * 2) % 480)};
 }
 
-// N sprites under one root: every frame moves them all, then draws the root.
-class Scene {
+class Way {
 public:
-    void frame(int f) {
+    virtual ~Way() = default;
+    virtual void frame(int f) = 0;
+};
+
+// N sprites under one root: every frame moves them all, then draws the root.
+class NodeWay : public Way {
+public:
+    void frame(int f) override {
         for (size_t i = 0; i < sprites_.size(); ++i) sprites_[i]->setPosition(placeOf(static_cast<int>(i), f));
         root_->visit();
         glFinish();
     }
 
 protected:
-    void add(tv::RefPtr<TarvoNode> sprite) {
-        root_->addChild(sprite.get());
-        sprites_.push_back(sprite.get());
-    }
-
-    tv::RefPtr<TarvoNode> root_;
+    tv::RefPtr<TarvoNode> root_ = TarvoNode::node();
     std::vector<TarvoNode*> sprites_;
 };
 
-// The N sprites as atlas sprites of one manager.
-class AtlasScene : public Scene {
+class AtlasWay : public NodeWay {
 public:
-    explicit AtlasScene(int n) {
-        auto manager = AtlasSpriteManager::createWithTexture(
-            solidTexture(kCell * kSheetCells, kCell * kSheetCells, 40).get(), static_cast<uint32_t>(n));
-        root_ = manager;
+    explicit AtlasWay(int n) {
+        sheet_ = pictureTexture(kCell * kSheetCells, kCell * kSheetCells, 40);
+        for (int first = 0; first < n; first += kPerAtlas) {
+            const int count = std::min(kPerAtlas, n - first);
+            auto manager = AtlasSpriteManager::createWithTexture(sheet_.get(), static_cast<uint32_t>(count));
+            root_->addChild(manager.get());
+            for (int i = first; i < first + count; ++i) {
+                const int cell = i % (kSheetCells * kSheetCells);
+                auto s = manager->createSpriteWithRect({static_cast<float>(cell % kSheetCells * kCell),
+                                                        static_cast<float>(cell / kSheetCells * kCell), kCell, kCell});
+                manager->addChild(s.get());
+                sprites_.push_back(s.get());
+            }
+        }
+    }
+
+private:
+    tv::RefPtr<Texture2D> sheet_;
+};
+
+class PlainWay : public NodeWay {
+public:
+    explicit PlainWay(int n) {
+        constexpr int kTextures = 8;
+        std::vector<tv::RefPtr<Texture2D>> cells;
+        for (int c = 0; c < kTextures; ++c) cells.push_back(pictureTexture(kCell, kCell, static_cast<uint8_t>(c * 30)));
+        for (int i = 0; i < n; ++i) {
+            auto s = Sprite::createWithTexture(cells[static_cast<size_t>(i) * kTextures / static_cast<size_t>(n)].get());
+            root_->addChild(s.get());
+            sprites_.push_back(s.get());
+        }
+    }
+};
+
+// The same quads by hand: one interleaved client array (position, colour, texture coordinates),
+// rewritten every frame, and 16-bit indices made once.
+class RawWay : public Way {
+public:
+    explicit RawWay(int n) : n_(n) {
+        sheet_ = pictureTexture(kCell * kSheetCells, kCell * kSheetCells, 40);
+        vertices_.resize(static_cast<size_t>(n) * 4);
+        const float side = kCell * kSheetCells;
         for (int i = 0; i < n; ++i) {
             const int cell = i % (kSheetCells * kSheetCells);
-            add(manager->createSpriteWithRect({static_cast<float>(cell % kSheetCells * kCell),
-                                               static_cast<float>(cell / kSheetCells * kCell), kCell, kCell}));
+            const float l = static_cast<float>(cell % kSheetCells * kCell) / side, r = l + kCell / side;
+            const float t = static_cast<float>(cell / kSheetCells * kCell) / side, b = t + kCell / side;
+            Vertex* v = &vertices_[static_cast<size_t>(i) * 4];
+            v[0].u = l, v[0].v = t;  // top left
+            v[1].u = l, v[1].v = b;  // bottom left
+            v[2].u = r, v[2].v = t;  // top right
+            v[3].u = r, v[3].v = b;  // bottom right
+            for (int k = 0; k < 4; ++k) v[k].rgba = 0xffffffffu;
+        }
+        const int quads = std::min(n, kPerAtlas);
+        indices_.resize(static_cast<size_t>(quads) * 6);
+        for (int i = 0; i < quads; ++i) {
+            const auto b = static_cast<uint16_t>(i * 4);
+            uint16_t* six = &indices_[static_cast<size_t>(i) * 6];
+            six[0] = b, six[1] = static_cast<uint16_t>(b + 1), six[2] = static_cast<uint16_t>(b + 2);
+            six[3] = static_cast<uint16_t>(b + 3), six[4] = static_cast<uint16_t>(b + 2), six[5] = static_cast<uint16_t>(b + 1);
         }
     }
+    void frame(int f) override {
+        const float h = kCell / 2.0f;
+        for (int i = 0; i < n_; ++i) {
+            const tv::Point p = placeOf(i, f);
+            Vertex* v = &vertices_[static_cast<size_t>(i) * 4];
+            v[0].x = p.x - h, v[0].y = p.y + h;
+            v[1].x = p.x - h, v[1].y = p.y - h;
+            v[2].x = p.x + h, v[2].y = p.y + h;
+            v[3].x = p.x + h, v[3].y = p.y - h;
+        }
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, sheet_->name());
+        for (int first = 0; first < n_; first += kPerAtlas) {
+            const Vertex* base = &vertices_[static_cast<size_t>(first) * 4];
+            glVertexPointer(3, GL_FLOAT, sizeof(Vertex), &base->x);
+            glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), &base->rgba);
+            glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &base->u);
+            glDrawElements(GL_TRIANGLES, std::min(kPerAtlas, n_ - first) * 6, GL_UNSIGNED_SHORT, indices_.data());
+        }
+        glDisable(GL_TEXTURE_2D);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisableClientState(GL_COLOR_ARRAY);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glColor4ub(255, 255, 255, 255);
+        glFinish();
+    }
+
+private:
+    struct Vertex {
+        float x = 0, y = 0, z = 0;
+        uint32_t rgba = 0;
+        float u = 0, v = 0;
+    };
+    int n_;
+    tv::RefPtr<Texture2D> sheet_;
+    std::vector<Vertex> vertices_;
+    std::vector<uint16_t> indices_;
 };
 
-// The same N as plain sprites, each showing an 8 x 8 texture (the same pixel count to fill).
-class PlainScene : public Scene {
-public:
-    explicit PlainScene(int n) {
-        root_ = TarvoNode::node();
-        std::vector<tv::RefPtr<Texture2D>> cells;
-        for (int c = 0; c < kSheetCells * kSheetCells; ++c) cells.push_back(solidTexture(kCell, kCell, static_cast<uint8_t>(c)));
-        for (int i = 0; i < n; ++i) add(Sprite::createWithTexture(cells[static_cast<size_t>(i % (kSheetCells * kSheetCells))].get()));
-    }
-};
-
-template <class SceneT>
-void runFrames(benchmark::State& state) {
-    Stage stage;
-    std::string why;
-    if (!stage.open(&why)) {
-        state.SkipWithError(why.c_str());
-        return;
-    }
-    const int n = static_cast<int>(state.range(0));
-    {
-        SceneT scene(n);
-        scene.frame(0);  // first-use costs (texture uploads, driver state) stay out of the timing
-        int f = 1;
-        for (auto _ : state) scene.frame(f++);
-    }
-    state.SetItemsProcessed(state.iterations() * n);
+long pageFaults() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt + u.ru_majflt;
 }
 
-void BM_AtlasSpritesFrame(benchmark::State& state) { runFrames<AtlasScene>(state); }
-void BM_PlainSpritesFrame(benchmark::State& state) { runFrames<PlainScene>(state); }
-
-// Both paths in every iteration, timed separately: the ratio is measured side by side.
-void BM_PlainOverAtlas(benchmark::State& state) {
+// The three ways interleaved frame by frame; per way the least mean of kBlocks blocks of frames.
+void BM_Frame(benchmark::State& state) {
     Stage stage;
     std::string why;
     if (!stage.open(&why)) {
@@ -148,34 +230,91 @@ void BM_PlainOverAtlas(benchmark::State& state) {
         return;
     }
     const int n = static_cast<int>(state.range(0));
-    using Clock = std::chrono::steady_clock;
-    double atlasSeconds = 0, plainSeconds = 0;
-    {
-        AtlasScene atlas(n);
-        PlainScene plain(n);
-        atlas.frame(0);
-        plain.frame(0);
-        int f = 1;
-        for (auto _ : state) {
+    constexpr int kWays = 3;
+    const char* names[kWays] = {"raw", "atlas", "plain"};
+    RawWay raw(n);
+    AtlasWay atlas(n);
+    PlainWay plain(n);
+    Way* ways[kWays] = {&raw, &atlas, &plain};
+    for (Way* w : ways) w->frame(0);  // first-use costs (texture uploads, driver state) stay out
+
+    constexpr int kBlocks = 8;
+    const int framesPerBlock = std::max(2, 2000 / std::max(1, n / 100));
+    double best[kWays] = {1e30, 1e30, 1e30};
+    double sum[kWays] = {};
+    long faults[kWays] = {};
+    int f = 1, inBlock = 0, blocks = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < kWays; ++k) {
+            const long pf = pageFaults();
+            const auto t0 = Clock::now();
+            ways[k]->frame(f);
+            sum[k] += std::chrono::duration<double>(Clock::now() - t0).count();
+            faults[k] += pageFaults() - pf;
+        }
+        ++f;
+        if (++inBlock == framesPerBlock) {
+            for (int k = 0; k < kWays; ++k) {
+                best[k] = std::min(best[k], sum[k] / inBlock);
+                sum[k] = 0;
+            }
+            inBlock = 0;
+            if (++blocks == kBlocks) break;
+        }
+    }
+    const double frames = f - 1;
+    for (int k = 0; k < kWays; ++k) {
+        state.counters[std::string(names[k]) + "_ms"] = best[k] * 1e3;
+        state.counters[std::string(names[k]) + "_faults"] = static_cast<double>(faults[k]) / frames;
+        if (k > 0) state.counters[std::string(names[k]) + "/raw"] = best[0] / best[k];
+    }
+}
+BENCHMARK(BM_Frame)->Arg(2000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(1000000);
+
+// Adding n children with mixed z (a spread of 64 values, in a scrambled order) to a node and to
+// an atlas sprite manager; ns per child for each, the least of 3 rounds. Flat from 1,000 to
+// 100,000 means the building cost grows as n log n at most.
+void BM_AddChildren(benchmark::State& state) {
+    Stage stage;
+    std::string why;
+    if (!stage.open(&why)) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    const int n = static_cast<int>(state.range(0));
+    auto zOf = [](int i) { return static_cast<int>((static_cast<uint32_t>(i) * 2654435761u) >> 26) - 32; };
+    auto sheet = pictureTexture(kCell * kSheetCells, kCell * kSheetCells, 40);
+    double nodeBest = 1e30, atlasBest = 1e30;
+    for (auto _ : state) {
+        for (int round = 0; round < 3; ++round) {
+            std::vector<tv::RefPtr<TarvoNode>> kids;
+            kids.reserve(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i) kids.push_back(TarvoNode::node());
+            auto parent = TarvoNode::node();
             auto t0 = Clock::now();
-            atlas.frame(f);
-            auto t1 = Clock::now();
-            plain.frame(f);
-            auto t2 = Clock::now();
-            ++f;
-            atlasSeconds += std::chrono::duration<double>(t1 - t0).count();
-            plainSeconds += std::chrono::duration<double>(t2 - t1).count();
+            for (int i = 0; i < n; ++i) parent->addChild(kids[static_cast<size_t>(i)].get(), zOf(i));
+            nodeBest = std::min(nodeBest, std::chrono::duration<double>(Clock::now() - t0).count());
+
+            // One manager holds at most 16,384 sprites: beyond that, one manager per 16,384.
+            std::vector<tv::RefPtr<AtlasSpriteManager>> managers;
+            std::vector<tv::RefPtr<AtlasSprite>> sprites;
+            sprites.reserve(static_cast<size_t>(n));
+            for (int first = 0; first < n; first += kPerAtlas) {
+                const int count = std::min(kPerAtlas, n - first);
+                managers.push_back(AtlasSpriteManager::createWithTexture(sheet.get(), static_cast<uint32_t>(count)));
+                for (int i = 0; i < count; ++i) sprites.push_back(managers.back()->createSpriteWithRect({0, 0, kCell, kCell}));
+            }
+            t0 = Clock::now();
+            for (int i = 0; i < n; ++i) {
+                managers[static_cast<size_t>(i / kPerAtlas)]->addChild(sprites[static_cast<size_t>(i)].get(), zOf(i));
+            }
+            atlasBest = std::min(atlasBest, std::chrono::duration<double>(Clock::now() - t0).count());
         }
     }
-    const double frames = static_cast<double>(state.iterations());
-    state.counters["atlas_ms"] = atlasSeconds / frames * 1e3;
-    state.counters["plain_ms"] = plainSeconds / frames * 1e3;
-    state.counters["plain/atlas"] = atlasSeconds > 0 ? plainSeconds / atlasSeconds : 0;
+    state.counters["node_ns_per_child"] = nodeBest / n * 1e9;
+    state.counters["atlas_ns_per_child"] = atlasBest / n * 1e9;
 }
-
-BENCHMARK(BM_AtlasSpritesFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_PlainSpritesFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_PlainOverAtlas)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_AddChildren)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "GLContext.h"
 
+#include <malloc.h>
+
 #include <cmath>
 
 #include "Log.h"
@@ -12,9 +14,24 @@ std::unique_ptr<GLBackend>& backendStorage() {
 }
 GLContext* g_current = nullptr;
 bool g_extensionsLoaded = false;
+
+// The GL driver allocates and frees its vertex and state upload buffers on every frame. With
+// glibc's default thresholds each of those large blocks is handed back to the kernel when freed
+// and faulted in again, page by page, on the next frame: thousands of page faults a frame. Large
+// blocks stay in the heap and freed memory at its top stays mapped instead.
+void keepDriverBuffersMapped() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+#ifdef M_MMAP_THRESHOLD
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+#endif
+}
 }  // namespace
 
 void setGLBackend(std::unique_ptr<GLBackend> backend) {
+    if (backend) keepDriverBuffersMapped();
     g_current = nullptr;
     g_extensionsLoaded = false;
     backendStorage() = std::move(backend);

@@ -50,8 +50,9 @@ tv::RefPtr<AtlasSprite> AtlasSpriteManager::createSpriteWithRect(tv::Rect rect) 
 // Children
 
 uint32_t AtlasSpriteManager::indexForNewChildAtZ(int z) const {
-    auto it = std::find_if(children_.begin(), children_.end(),
-                           [z](const tv::RefPtr<TarvoNode>& c) { return c->zOrder() > z; });
+    // Children are sorted by z; a new one goes after every sibling of equal z.
+    auto it = std::upper_bound(children_.begin(), children_.end(), z,
+                               [](int zz, const tv::RefPtr<TarvoNode>& c) { return zz < c->zOrder(); });
     return static_cast<uint32_t>(it - children_.begin());
 }
 

@@ -127,8 +127,9 @@ TarvoNode* TarvoNode::addChild(TarvoNode* child, int z, int tag) {
 
 void TarvoNode::insertChild(TarvoNode* child, int z) {
     if (children_.capacity() == 0) children_.reserve(4);
-    auto it = std::find_if(children_.begin(), children_.end(),
-                           [z](const tv::RefPtr<TarvoNode>& c) { return c->zOrder_ > z; });
+    // The list is sorted by z: the new child goes after every sibling of equal z.
+    auto it = std::upper_bound(children_.begin(), children_.end(), z,
+                               [](int zz, const tv::RefPtr<TarvoNode>& c) { return zz < c->zOrder_; });
     children_.insert(it, tv::RefPtr<TarvoNode>(child));
     ++childrenMutations_;
     child->setZOrder(z);
