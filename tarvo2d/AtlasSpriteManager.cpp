@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Exception.h"
+#include "GLCache.h"
 #include "GLES.h"
 #include "GridBase.h"
 
@@ -137,12 +138,19 @@ void AtlasSpriteManager::resizeAtlas() {
 
 void AtlasSpriteManager::visit() {
     if (!visible_) return;
+    tv::glcache::Walk walk;
     ScopedMatrix matrix;
     const bool gridActive = grid_ && grid_->active();
-    if (gridActive) grid_->beforeDraw();
+    if (gridActive) {
+        tv::glcache::Direct direct;
+        grid_->beforeDraw();
+    }
     transform();
     draw();
-    if (gridActive) grid_->afterDraw(camera());
+    if (gridActive) {
+        tv::glcache::Direct direct;
+        grid_->afterDraw(camera());
+    }
 }
 
 void AtlasSpriteManager::draw() {
@@ -151,20 +159,13 @@ void AtlasSpriteManager::draw() {
         if (s->dirty()) s->updatePosition();
     }
     if (totalSprites_ == 0) return;
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnable(GL_TEXTURE_2D);
-    {
-        ScopedBlendFunc blend(blendFunc_);
-        textureAtlas_->drawNumberOfQuads(totalSprites_);
-    }
-    glDisable(GL_TEXTURE_2D);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    // Drawing with a colour array may leave the current colour undefined; put it back.
-    glColor4ub(255, 255, 255, 255);
+    tv::glcache::clientStates(true, true, true);
+    tv::glcache::texture2D(true);
+    tv::glcache::blendFunc(blendFunc_);
+    textureAtlas_->drawNumberOfQuads(totalSprites_);
+    // Drawing with a colour array may leave the current colour undefined.
+    tv::glcache::colorUnknown();
+    tv::glcache::drawn();
 }
 
 // Texture

@@ -48,6 +48,7 @@ public:
     void visit() override;
     // Recomputes the dirty sprites' corners, then draws every quad in one call.
     void draw() override;
+    bool drawsThroughGLCache() const override { return true; }
 
     uint32_t totalSprites() const { return totalSprites_; }
     TextureAtlas* textureAtlas() const { return textureAtlas_.get(); }

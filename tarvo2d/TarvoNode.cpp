@@ -8,6 +8,7 @@
 #include "Camera.h"
 #include "Director.h"
 #include "Exception.h"
+#include "GLCache.h"
 #include "GLES.h"
 #include "GridBase.h"
 #include "Scheduler.h"
@@ -254,10 +255,14 @@ ScopedMatrix::~ScopedMatrix() { glPopMatrix(); }
 
 void TarvoNode::visit() {
     if (!visible_) return;
+    tv::glcache::Walk walk;
     ScopedMatrix matrix;
     bool gridActive = grid_ && grid_->active();
     if (gridActive) {
-        grid_->beforeDraw();
+        {
+            tv::glcache::Direct direct;
+            grid_->beforeDraw();
+        }
         transformAncestors();
     }
     transform();
@@ -271,14 +276,22 @@ void TarvoNode::visit() {
     }
     // The node's own draw runs between the two walks, so it may change the children; the second
     // walk goes over the list as draw left it.
-    draw();
+    if (drawsThroughGLCache()) {
+        draw();
+    } else {
+        tv::glcache::Direct direct;
+        draw();
+    }
     start = childrenMutations_;
     for (size_t j = 0; j < children_.size(); ++j) {
         TarvoNode* c = children_[j].get();
         if (c->zOrder_ >= 0) c->visit();
         checkUnchanged(start);
     }
-    if (gridActive) grid_->afterDraw(camera());
+    if (gridActive) {
+        tv::glcache::Direct direct;
+        grid_->afterDraw(camera());
+    }
 }
 
 void TarvoNode::transform() {

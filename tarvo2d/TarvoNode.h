@@ -97,6 +97,9 @@ public:
     virtual void transform();
     void transformAncestors();
     virtual void draw() {}
+    // Whether draw() sets GL state only through the engine's GL cache (GLCache.h); any other
+    // draw gets GL at rest and must leave it so.
+    virtual bool drawsThroughGLCache() const { return false; }
 
     // Affine transforms for hit tests and point conversion.
     tv::AffineTransform nodeToParentTransform();

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Exception.h"
+#include "GLCache.h"
 #include "GLES.h"
 
 void raiseRangeException(long long index, size_t count) {
@@ -36,16 +37,10 @@ void TextureNode::setOpacity(uint8_t opacity) {
 
 void TextureNode::draw() {
     if (!texture_) return;
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnable(GL_TEXTURE_2D);
-    glColor4ub(color_.r, color_.g, color_.b, opacity_);
-    {
-        ScopedBlendFunc blend(blendFunc_);
-        texture_->drawAtPoint(tv::PointZero);
-    }
-    glColor4ub(255, 255, 255, 255);
-    glDisable(GL_TEXTURE_2D);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    tv::glcache::clientStates(true, false, true);
+    tv::glcache::texture2D(true);
+    tv::glcache::color(color_.r, color_.g, color_.b, opacity_);
+    tv::glcache::blendFunc(blendFunc_);
+    texture_->drawAtPoint(tv::PointZero);
+    tv::glcache::drawn();
 }

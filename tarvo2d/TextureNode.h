@@ -68,6 +68,7 @@ public:
     // Draws the texture at the origin with the tint and opacity, and leaves the GL state as the
     // engine keeps it between draws.
     void draw() override;
+    bool drawsThroughGLCache() const override { return true; }
 
 protected:
     tv::RefPtr<Texture2D> texture_;
