@@ -239,12 +239,13 @@ void BM_Frame(benchmark::State& state) {
     for (Way* w : ways) w->frame(0);  // first-use costs (texture uploads, driver state) stay out
 
     constexpr int kBlocks = 8;
-    const int framesPerBlock = std::max(2, 2000 / std::max(1, n / 100));
+    const int framesPerBlock = std::max(3, 400 / std::max(1, n / 100));
     double best[kWays] = {1e30, 1e30, 1e30};
     double sum[kWays] = {};
     long faults[kWays] = {};
     int f = 1, inBlock = 0, blocks = 0;
     for (auto _ : state) {
+      while (blocks < kBlocks) {
         for (int k = 0; k < kWays; ++k) {
             const long pf = pageFaults();
             const auto t0 = Clock::now();
@@ -259,8 +260,9 @@ void BM_Frame(benchmark::State& state) {
                 sum[k] = 0;
             }
             inBlock = 0;
-            if (++blocks == kBlocks) break;
+            ++blocks;
         }
+      }
     }
     const double frames = f - 1;
     for (int k = 0; k < kWays; ++k) {
@@ -269,7 +271,7 @@ void BM_Frame(benchmark::State& state) {
         if (k > 0) state.counters[std::string(names[k]) + "/raw"] = best[0] / best[k];
     }
 }
-BENCHMARK(BM_Frame)->Arg(2000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(1000000);
+BENCHMARK(BM_Frame)->Arg(2000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Adding n children with mixed z (a spread of 64 values, in a scrambled order) to a node and to
 // an atlas sprite manager; ns per child for each, the least of 3 rounds. Flat from 1,000 to
