@@ -484,60 +484,55 @@ TEST_F(WindowInputTest, ClicksAndKeysBuyAMissileAndOpenAndCloseTheRankingPage) {
     EXPECT_EQ(after.value("m_coin", -1), 200);
 }
 
-TEST(WindowStartTest, WithoutADisplayOneLineSaysSoAndTheExitIsNonZero) {
-    testing_support::TempDir dir;
-    pid_t game = spawn({TV_GAME_BINARY, "--data", dir.path() + "/data"},
-                       {{"DISPLAY", {}}, {"WAYLAND_DISPLAY", {}}, {"SDL_VIDEODRIVER", {}}},
-                       dir.path() + "/out.txt", dir.path() + "/err.txt");
-    std::optional<int> status = waitFor(game, std::chrono::seconds(20));
-    if (!status) killAndReap(game);
-    ASSERT_TRUE(status) << "hangs without a display";
-    EXPECT_EQ(*status, 1);
-    std::string err = readText(dir.path() + "/err.txt");
-    EXPECT_EQ(err.rfind("cragmoor: no display", 0), 0u) << err;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-}
-
-// Runs the game headless for a few frames with the extra arguments; its exit status, and stderr.
+// The exit status of a run of the game to its end (-1 when it hung), and what it wrote on stderr.
 struct Outcome {
     int status = -1;
     std::string err;
     long lines() const { return std::count(err.begin(), err.end(), '\n'); }
 };
-Outcome runHeadless(const testing_support::TempDir& dir, std::vector<std::string> extra, const EnvChanges& env = {},
-                    int frames = 3) {
-    std::vector<std::string> args{TV_GAME_BINARY, "--headless", "--frames", std::to_string(frames)};
-    args.insert(args.end(), extra.begin(), extra.end());
+Outcome runGame(const testing_support::TempDir& dir, const std::vector<std::string>& args, const EnvChanges& env) {
     pid_t game = spawn(args, env, dir.path() + "/out.txt", dir.path() + "/err.txt");
     std::optional<int> status = waitFor(game, std::chrono::seconds(60));
     if (!status) killAndReap(game);
     return Outcome{status.value_or(-1), readText(dir.path() + "/err.txt")};
 }
+// A headless run of a few frames with the extra arguments.
+Outcome runHeadless(const testing_support::TempDir& dir, std::vector<std::string> extra, const EnvChanges& env = {},
+                    int frames = 3) {
+    std::vector<std::string> args{TV_GAME_BINARY, "--headless", "--frames", std::to_string(frames)};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return runGame(dir, args, env);
+}
+
+// A refusal to start: exit status 1 and one line on stderr, beginning with `start`.
+void expectRefusal(const Outcome& o, const std::string& start) {
+    ASSERT_NE(o.status, -1) << "hangs instead";
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err.rfind(start, 0), 0u) << o.err;
+    EXPECT_EQ(o.lines(), 1) << o.err;
+}
 
 void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+TEST(WindowStartTest, WithoutADisplayOneLineSaysSoAndTheExitIsNonZero) {
+    testing_support::TempDir dir;
+    Outcome o = runGame(dir, {TV_GAME_BINARY, "--data", dir.path() + "/data"},
+                        {{"DISPLAY", {}}, {"WAYLAND_DISPLAY", {}}, {"SDL_VIDEODRIVER", {}}});
+    expectRefusal(o, "cragmoor: no display");
+}
 
 TEST(WindowStartTest, WithoutAGLDriverOneLineSaysSoAndTheExitIsNonZero) {
     testing_support::TempDir dir;
     const EnvChanges noDriver{{"LIBGL_DRIVERS_PATH", "/nonexistent"}, {"LIBGL_DEBUG", {}}, {"EGL_LOG_LEVEL", {}}};
-    Outcome headless = runHeadless(dir, {"--data", dir.path() + "/data"}, noDriver);
-    EXPECT_EQ(headless.status, 1);
-    EXPECT_EQ(headless.err.rfind("cragmoor: cannot draw headless", 0), 0u) << headless.err;
-    EXPECT_EQ(headless.lines(), 1) << headless.err;
+    expectRefusal(runHeadless(dir, {"--data", dir.path() + "/data"}, noDriver), "cragmoor: cannot draw headless");
 
     Xvfb xvfb;
     std::string why;
     if (!xvfb.start("1024x768x24", &why)) GTEST_SKIP() << "no window test here: " << why;
     EnvChanges windowed = noDriver;
     windowed.insert({{"DISPLAY", xvfb.display()}, {"SDL_VIDEODRIVER", "x11"}, {"WAYLAND_DISPLAY", {}}});
-    pid_t game = spawn({TV_GAME_BINARY, "--data", dir.path() + "/data", "--frames", "3"}, windowed,
-                       dir.path() + "/out.txt", dir.path() + "/err.txt");
-    std::optional<int> status = waitFor(game, std::chrono::seconds(20));
-    if (!status) killAndReap(game);
-    ASSERT_TRUE(status) << "hangs without a GL driver";
-    EXPECT_EQ(*status, 1);
-    std::string err = readText(dir.path() + "/err.txt");
-    EXPECT_EQ(err.rfind("cragmoor: no OpenGL ES driver for the window", 0), 0u) << err;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    expectRefusal(runGame(dir, {TV_GAME_BINARY, "--data", dir.path() + "/data", "--frames", "3"}, windowed),
+                  "cragmoor: no OpenGL ES driver for the window");
 }
 
 TEST(StartTest, AResourceFolderWithoutResourcesIsToldInOneLine) {
