@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     writeFile(platform::Leaderboard::storePath(), data, size);
     platform::Leaderboard* board = platform::Leaderboard::shared();
     board->initialize("abcdefghijklmnopqrstuv", "abcdefghijklmnopqrstuvwxyz0123456789ABC", "Fuzz");
-    board->dashboardText("main");
+    board->scores("main");
     board->resetForTesting();
 
     std::error_code ec;
