@@ -1,5 +1,5 @@
 // Store file bytes through the options store (load, read every key the game reads, save) and the
-// local leaderboard's reader.
+// reader that the local leaderboard shares with it.
 #include <unistd.h>
 
 #include <cstddef>
@@ -8,10 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
-#include "Leaderboard.h"
 #include "Log.h"
 #include "Paths.h"
+#include "StoreFile.h"
 #include "UserDefaults.h"
 
 namespace {
@@ -50,15 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         store.setObject("1", "isset_8");
         store.synchronize();
     }
-
-    writeFile(platform::Leaderboard::storePath(), data, size);
-    platform::Leaderboard* board = platform::Leaderboard::shared();
-    board->initialize("abcdefghijklmnopqrstuv", "abcdefghijklmnopqrstuvwxyz0123456789ABC", "Fuzz");
-    board->scores("main");
-    board->resetForTesting();
-
     std::error_code ec;
     std::filesystem::remove(options + ".corrupt", ec);
-    std::filesystem::remove(platform::Leaderboard::storePath() + ".corrupt", ec);
+
+    std::vector<std::string> order;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    if (auto parsed = platform::parseStoreText(text, nullptr, &order)) {
+        if (order.size() != parsed->size()) std::abort();  // every key once, in the order of the text
+    }
     return 0;
 }
