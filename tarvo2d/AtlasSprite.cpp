@@ -193,31 +193,38 @@ void AtlasSprite::insertInAtlasAtIndex(uint32_t index) {
 }
 
 void AtlasSprite::updatePosition() {
+    // Only the corners change: they go into the sprite's own quad and straight into its atlas
+    // slot, whose colours and texture coordinates are already the sprite's.
+    tvVertex3F corners[4];  // tl, bl, tr, br
     if (!visible_) {
-        quad_.tl.vertices = quad_.bl.vertices = quad_.tr.vertices = quad_.br.vertices = tvVertex3F{};
+        corners[0] = corners[1] = corners[2] = corners[3] = tvVertex3F{};
     } else {
         const float sx = scaleX_, sy = scaleY_;
         const float x1 = -transformAnchor_.x * sx, y1 = -transformAnchor_.y * sy;
         const float x2 = x1 + rect_.size.width * sx, y2 = y1 + rect_.size.height * sy;
         const float px = position_.x, py = position_.y, z = vertexZ_;
         if (rotation_ == 0) {
-            quad_.bl.vertices = {px + x1, py + y1, z};
-            quad_.br.vertices = {px + x2, py + y1, z};
-            quad_.tl.vertices = {px + x1, py + y2, z};
-            quad_.tr.vertices = {px + x2, py + y2, z};
+            corners[1] = {px + x1, py + y1, z};
+            corners[3] = {px + x2, py + y1, z};
+            corners[0] = {px + x1, py + y2, z};
+            corners[2] = {px + x2, py + y2, z};
         } else {
             // A positive rotation turns the sprite clockwise, as the node transform does.
             const float r = -rotation_ * tv::kPI / 180.0f;
             const float c = std::cos(r), s = std::sin(r);
             auto corner = [&](float X, float Y) { return tvVertex3F{px + X * c - Y * s, py + X * s + Y * c, z}; };
-            quad_.bl.vertices = corner(x1, y1);
-            quad_.br.vertices = corner(x2, y1);
-            quad_.tl.vertices = corner(x1, y2);
-            quad_.tr.vertices = corner(x2, y2);
+            corners[1] = corner(x1, y1);
+            corners[3] = corner(x2, y1);
+            corners[0] = corner(x1, y2);
+            corners[2] = corner(x2, y2);
         }
     }
+    quad_.tl.vertices = corners[0];
+    quad_.bl.vertices = corners[1];
+    quad_.tr.vertices = corners[2];
+    quad_.br.vertices = corners[3];
     if (atlasIndex_ != kAtlasIndexNone && textureAtlas_) {
-        textureAtlas_->updateQuad(&quad_, atlasIndex_);
+        textureAtlas_->updateQuadVertices(corners, atlasIndex_);
         dirty_ = false;
     }
 }

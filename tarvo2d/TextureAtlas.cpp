@@ -81,6 +81,16 @@ void TextureAtlas::updateQuad(const tvV3F_C4B_T2F_Quad* quad, uint32_t index) {
     quads_[index] = *quad;
 }
 
+void TextureAtlas::updateQuadVertices(const tvVertex3F (&corners)[4], uint32_t index) {
+    TV_ASSERT_AT(index < capacity_, kFile, 131, "updateQuadWithTexture: Invalid index");
+    totalQuads_ = std::max(totalQuads_, index + 1);
+    tvV3F_C4B_T2F_Quad& q = quads_[index];
+    q.tl.vertices = corners[0];
+    q.bl.vertices = corners[1];
+    q.tr.vertices = corners[2];
+    q.br.vertices = corners[3];
+}
+
 void TextureAtlas::insertQuad(const tvV3F_C4B_T2F_Quad* quad, uint32_t index) {
     TV_ASSERT_SELF_AT(index < capacity_, kFile, 141, "updateQuadWithTexture: Invalid index");
     // Moving the later quads up needs a free slot at the end, and a quad past the last one

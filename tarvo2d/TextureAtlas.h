@@ -47,6 +47,9 @@ public:
 
     // Overwrites slot i (i < capacity); totalQuads becomes at least i + 1.
     void updateQuad(const tvV3F_C4B_T2F_Quad* quad, uint32_t index);
+    // Overwrites only the corners' positions of slot i (i < capacity), in the order tl, bl, tr,
+    // br; totalQuads becomes at least i + 1.
+    void updateQuadVertices(const tvVertex3F (&corners)[4], uint32_t index);
     // Inserts at slot i, moving the quads from i on up by one. Refused (assertion) when i is
     // beyond the capacity or past the last quad, or when the atlas is full: the atlas never
     // grows by itself.
