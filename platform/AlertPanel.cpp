@@ -347,13 +347,19 @@ bool AlertPanel::build(const AlertRecord& alert) {
         b.normal->setPosition({cx, cy});
         b.pushed->setPosition({cx, cy});
         b.pushed->setVisible(false);
-        // The face's middle is 2 points above the picture's (its shadow takes the bottom rows).
-        b.captionAt = {cx, cy + 2};
-        b.caption = text(*big, kTitleSize, alert.buttons[i], kWhite, kWhite, false, cx, cy + 2, Align::Center);
-        if (b.caption && b.caption->width() > kButtonW - 20) {
-            const float s = (kButtonW - 20) / static_cast<float>(b.caption->width());
-            b.caption->setScale(s);
-            b.caption->setPosition({std::round(cx - b.caption->width() * s / 2), b.caption->position().y});
+        // The face's middle is 2 points above the picture's (its shadow takes the bottom rows); on
+        // the pushed face the caption sits 2 points lower, a shade greyer.
+        for (int down = 0; down < 2; ++down) {
+            AlertText* caption = text(*big, kTitleSize, alert.buttons[i], down ? kPressedCaption : kWhite,
+                                      down ? kPressedCaption : kWhite, false, cx, cy + 2 - 2 * down, Align::Center);
+            if (!caption) continue;
+            if (caption->width() > kButtonW - 20) {
+                const float s = (kButtonW - 20) / static_cast<float>(caption->width());
+                caption->setScale(s);
+                caption->setPosition({std::round(cx - caption->width() * s / 2), caption->position().y});
+            }
+            caption->setVisible(!down);
+            (down ? b.pushedCaption : b.caption) = caption;
         }
         buttons_.push_back(b);
     }
@@ -378,11 +384,8 @@ void AlertPanel::press(int index) {
         Button& b = buttons_[i];
         b.normal->setVisible(!down);
         b.pushed->setVisible(down);
-        if (b.caption) {
-            const tv::Point at = b.caption->position();
-            const float base = std::round(b.captionAt.y) - static_cast<float>(capMiddle(*GlyphFont::big(), kTitleSize));
-            b.caption->setPosition({at.x, down ? base - 2 : base});
-        }
+        if (b.caption) b.caption->setVisible(!down);
+        if (b.pushedCaption) b.pushedCaption->setVisible(down);
     }
 }
 

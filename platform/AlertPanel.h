@@ -88,7 +88,7 @@ private:
         Sprite* normal = nullptr;
         Sprite* pushed = nullptr;
         AlertText* caption = nullptr;
-        tv::Point captionAt;
+        AlertText* pushedCaption = nullptr;  // greyer and 2 points lower, as on the pushed face
     };
     bool build(const AlertRecord& alert);
     int buttonAt(Touch* touch) const;

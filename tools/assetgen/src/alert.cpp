@@ -61,7 +61,7 @@ void glyphSheet(const Output& out, const GlyphSheet& g) {
 void panelSlices(const Output& out) {
     const int w = 260, cap = 24, band = 8;
     Canvas whole(w, cap * 2 + band);
-    drawPanel(whole, 0, 0, w, cap * 2 + band, 16, 0.98);
+    drawPanel(whole, 0, 0, w, cap * 2 + band, 16, 1.0);
     auto slice = [&](const char* name, int y, int h) {
         Canvas part(w, h);
         cairo_set_source_surface(part, whole.surface(), 0, -y);

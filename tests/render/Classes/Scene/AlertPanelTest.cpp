@@ -132,6 +132,7 @@ TEST_F(AlertPanelTest, AButtonAnswersToATouchThatBeginsAndEndsOnIt) {
     const auto yesUp = faceAt(0);
     touch("began", buttonCentre(0));
     frame();
+    saveFrame("alert_yes_held.png");
     EXPECT_TRUE(near(faceAt(0), imagePixel("alertButtonGo_1.png", -38, 2))) << "held down: the pushed face";
     EXPECT_EQ(panel->pressedButton(), 0);
     touch("moved", buttonCentre(1));
