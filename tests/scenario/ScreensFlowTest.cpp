@@ -13,7 +13,6 @@
 #include <nlohmann/json.hpp>
 
 #include "TestSupport.h"
-#include "Texture2D.h"
 
 namespace {
 
@@ -48,19 +47,8 @@ constexpr const char* kScript = R"(# intro: a finger lifted anywhere
 402 ended 160 266
 )";
 
-struct Pixels {
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgba;  // premultiplied, rows top first
-    const uint8_t* at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * w + x) * 4]; }
-};
-
-bool load(const std::string& path, Pixels* out) {
-    tv::RefPtr<Image> image = Image::createWithContentsOfFile(path);
-    if (!image || !image->premultipliedRGBA(&out->rgba)) return false;
-    out->w = static_cast<int>(image->width());
-    out->h = static_cast<int>(image->height());
-    return true;
-}
+using testing_support::Pixels;
+constexpr auto load = testing_support::loadPixels;
 
 // A picture the screen must (or must not) show at an engine point: the image placed by its
 // centre, read at the pixel under the point.

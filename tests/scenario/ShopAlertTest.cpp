@@ -11,7 +11,6 @@
 #include <nlohmann/json.hpp>
 
 #include "TestSupport.h"
-#include "Texture2D.h"
 
 namespace {
 
@@ -36,19 +35,8 @@ const nlohmann::json kSaved = {
     {"m_energy4", 100},   {"m_energy5", 100},   {"m_energy6", 100},   {"m_energy7", 100},   {"m_energy8", 100},
 };
 
-struct Pixels {
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgba;
-    const uint8_t* at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * w + x) * 4]; }
-};
-
-bool load(const std::string& path, Pixels* out) {
-    tv::RefPtr<Image> image = Image::createWithContentsOfFile(path);
-    if (!image || !image->premultipliedRGBA(&out->rgba)) return false;
-    out->w = static_cast<int>(image->width());
-    out->h = static_cast<int>(image->height());
-    return true;
-}
+using testing_support::Pixels;
+constexpr auto load = testing_support::loadPixels;
 
 class ShopAlertTest : public ::testing::Test {
 protected:

@@ -5,6 +5,7 @@
 
 #include "GLContext.h"
 #include "Leaderboard.h"
+#include "Texture2D.h"
 
 namespace testing_support {
 
@@ -27,6 +28,12 @@ platform::Leaderboard* readyLeaderboard(const std::string& leaderboardId) {
     platform::Leaderboard* board = platform::Leaderboard::shared();
     board->resetForTesting();
     return board->initialize(std::string(22, 'K'), std::string(39, 'S'), "Gorrin") ? board : nullptr;
+bool loadPixels(const std::string& path, Pixels* out) {
+    tv::RefPtr<Image> image = Image::createWithContentsOfFile(path);
+    if (!image || !image->premultipliedRGBA(&out->rgba)) return false;
+    out->w = static_cast<int>(image->width());
+    out->h = static_cast<int>(image->height());
+    return true;
 }
 
 bool ensureHeadlessGL(std::string* why) {

@@ -35,6 +35,15 @@ bool ensureHeadlessGL(std::string* why = nullptr);
 // settings and the leaderboard when done.
 platform::Leaderboard* readyLeaderboard(const std::string& leaderboardId);
 
+// A PNG's pixels as the engine reads it: premultiplied RGBA, rows top first.
+struct Pixels {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    const uint8_t* at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * w + x) * 4]; }
+};
+// False when the file cannot be read as a picture.
+bool loadPixels(const std::string& path, Pixels* out);
+
 // A fresh empty temporary folder, removed when the object dies.
 class TempDir {
 public:

@@ -17,12 +17,10 @@ using screens::ScreenTest;
 
 // A picture's pixel at a point given from its centre (dx right, dy up).
 std::array<int, 3> imagePixel(const std::string& file, int dx, int dy) {
-    tv::RefPtr<Image> image = Image::createWithContentsOfFile(std::string(TV_TEST_RESOURCE_DIR) + "/" + file);
-    std::vector<uint8_t> px;
-    if (!image || !image->premultipliedRGBA(&px)) return {-100, -100, -100};
-    const int w = static_cast<int>(image->width()), h = static_cast<int>(image->height());
-    const size_t i = (static_cast<size_t>(h / 2 - dy) * w + static_cast<size_t>(w / 2 + dx)) * 4;
-    return {px[i], px[i + 1], px[i + 2]};
+    testing_support::Pixels image;
+    if (!testing_support::loadPixels(std::string(TV_TEST_RESOURCE_DIR) + "/" + file, &image)) return {-100, -100, -100};
+    const uint8_t* px = image.at(image.w / 2 + dx, image.h / 2 - dy);
+    return {px[0], px[1], px[2]};
 }
 
 bool near(std::array<int, 3> a, std::array<int, 3> b) {
