@@ -28,6 +28,8 @@ platform::Leaderboard* readyLeaderboard(const std::string& leaderboardId) {
     platform::Leaderboard* board = platform::Leaderboard::shared();
     board->resetForTesting();
     return board->initialize(std::string(22, 'K'), std::string(39, 'S'), "Gorrin") ? board : nullptr;
+}
+
 bool loadPixels(const std::string& path, Pixels* out) {
     tv::RefPtr<Image> image = Image::createWithContentsOfFile(path);
     if (!image || !image->premultipliedRGBA(&out->rgba)) return false;
