@@ -1,0 +1,234 @@
+// The play screen at its busiest, headless on the generated game resources: the game-play manager
+// on a play layer in the running scene, the waves cleared, N zombies spawned as the waves spawn
+// them and spread over the sky, and a damaged city (every outer building hit, some down to
+// ruins). Then frames of 1/60 s, each split into
+//   update  the scheduler's tick (actions, effects) and the manager's run,
+//   draw    the clear, the scene's visit and the present,
+//   finish  glFinish: the rasteriser finishing the frame.
+// BM_PlayFrame/N reports mean and p95 milliseconds of each part and of the whole frame (the least
+// of 5 runs of 240 frames, each run on a newly built screen), and the whole frame as a ratio to
+// the same screen without zombies measured the same way. N is 90 (the last waves' zombies alive)
+// and 800 (a stress case).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ActionManager.h"
+#include "AtlasSpriteManager.h"
+#include "Director.h"
+#include "GLContext.h"
+#include "GLES.h"
+#include "Log.h"
+#include "MyGameManager.h"
+#include "Paths.h"
+#include "RunLoop.h"
+#include "Scene.h"
+#include "SceneGame.h"
+#include "Scheduler.h"
+#include "SingletonSoundManager.h"
+#include "TextureMgr.h"
+#include "UserDefaults.h"
+#include "UserOptions.h"
+#include "objEnermy.h"
+#include "objStage.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The play layer without its own clock or music: the benchmark drives its manager.
+class BenchLayer : public SceneGame {
+public:
+    void onEnter() override { Layer::onEnter(); }
+    void onExit() override { Layer::onExit(); }
+};
+
+class BenchManager : public MyGameManager {
+public:
+    using MyGameManager::m_mgrZombie;
+    size_t alive() const { return m_attackers.size(); }
+};
+
+struct Parts {
+    double update = 0, draw = 0, finish = 0;
+    double whole() const { return update + draw + finish; }
+};
+
+struct Summary {
+    double mean[4] = {1e30, 1e30, 1e30, 1e30};  // update, draw, finish, whole
+    double p95[4] = {1e30, 1e30, 1e30, 1e30};
+    void keepLeast(const std::vector<Parts>& frames) {
+        for (int k = 0; k < 4; ++k) {
+            std::vector<double> v;
+            for (const Parts& p : frames) v.push_back(k == 0 ? p.update : k == 1 ? p.draw : k == 2 ? p.finish : p.whole());
+            double sum = 0;
+            for (double x : v) sum += x;
+            std::sort(v.begin(), v.end());
+            mean[k] = std::min(mean[k], sum / static_cast<double>(v.size()));
+            p95[k] = std::min(p95[k], v[std::min(v.size() - 1, v.size() * 95 / 100)]);
+        }
+    }
+};
+
+class PlayScreen {
+public:
+    bool open(std::string* why) {
+        static bool backendReady = false;
+        if (!backendReady) {
+            auto backend = platform::makeHeadlessGLBackend(why);
+            if (!backend) return false;
+            platform::setGLBackend(std::move(backend));
+            backendReady = true;
+        }
+        if (!std::filesystem::exists(std::string(TV_BENCH_RESOURCE_DIR) + "/gameBack1.png")) {
+            *why = "the game's resources are not built";
+            return false;
+        }
+        platform::setResourceRoot(TV_BENCH_RESOURCE_DIR);
+        data_ = std::filesystem::temp_directory_path() / ("cragmoor-gamebench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(data_);
+        platform::setDataDir(data_.string());
+        UserOptions::resetForTesting();
+        platform::UserDefaults::resetStandardForTesting();
+        window_ = new platform::Window(tv::Rect(0, 0, 320, 480));
+        director_ = Director::sharedDirector();
+        // GAMEBENCH_RGBA8=1: the view in 32-bit colour instead of the game's 16-bit, to see what
+        // the 16-bit target costs the rasteriser (the pictures differ: it is not the game's look).
+        if (std::getenv("GAMEBENCH_RGBA8")) director_->setPixelFormat(DirectorPixelFormatRGBA8888);
+        director_->attachInWindow(window_);
+        scene_ = Scene::node();
+        layer_ = tv::make<BenchLayer>();
+        scene_->addChild(layer_.get());
+        director_->runWithScene(scene_.get());
+        platform::RunLoop::main().runOnce();  // the scene enters
+        return true;
+    }
+    ~PlayScreen() {
+        manager_ = nullptr;
+        layer_ = nullptr;
+        scene_ = nullptr;
+        if (Director* d = Director::instanceIfExists()) {
+            if (d->isOpenGLAttached()) d->end();
+            Director::purgeSharedDirector();
+        }
+        Scheduler::releaseShared();
+        ActionManager::releaseShared();
+        TextureMgr::releaseShared();
+        SingletonSoundManager::resetForTesting();
+        UserOptions::resetForTesting();
+        platform::UserDefaults::resetStandardForTesting();
+        std::error_code ec;
+        std::filesystem::remove_all(data_, ec);
+    }
+
+    void build(int zombies) {
+        std::srand(7);
+        // Every build starts from a new campaign: the last manager saves its city when freed.
+        manager_ = nullptr;
+        UserOptions::resetForTesting();
+        platform::UserDefaults::resetStandardForTesting();
+        for (const auto& f : std::filesystem::directory_iterator(data_)) std::filesystem::remove_all(f.path());
+        manager_ = tv::make<BenchManager>();
+        manager_->initGame(layer_.get());
+        manager_->clearAllStage();
+        // The city: every outer building hit, one of them down to a ruin (a third of its energy
+        // left in all).
+        const int damage[] = {35, 90, 60, 100, 0, 80, 55, 45, 70};
+        for (int b = 0; b < MyGameManager::kBuildings; ++b) {
+            if (damage[b] > 0) manager_->setBuildDamage(damage[b], b);
+        }
+        for (int i = 0; i < zombies; ++i) {
+            tv::RefPtr<objStage> entry = objStage::create();
+            entry->InitObj(tv::Point(0, 0), 0, i % 6, manager_->m_mgrZombie);
+            manager_->SetEnermyByStage(entry.get());
+        }
+        // Spread over the sky above the roofs, as a long wave leaves them: none lands while the
+        // frames are measured.
+        for (TarvoNode* z : manager_->m_mgrZombie->children()) {
+            z->setPosition({z->position().x, static_cast<float>(260 + std::rand() % 280)});
+        }
+    }
+
+    Parts frame() {
+        Parts p;
+        const float dt = 1.0f / 60;
+        const auto t0 = Clock::now();
+        Scheduler::sharedScheduler()->tick(dt);
+        manager_->run(dt);
+        const auto t1 = Clock::now();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glPushMatrix();
+        scene_->visit();
+        glPopMatrix();
+        director_->openGLView()->swapBuffers();
+        const auto t2 = Clock::now();
+        glFinish();
+        const auto t3 = Clock::now();
+        p.update = std::chrono::duration<double, std::milli>(t1 - t0).count();
+        p.draw = std::chrono::duration<double, std::milli>(t2 - t1).count();
+        p.finish = std::chrono::duration<double, std::milli>(t3 - t2).count();
+        return p;
+    }
+
+    size_t alive() const { return manager_->alive(); }
+
+private:
+    std::filesystem::path data_;
+    tv::RefPtr<platform::Window> window_;
+    Director* director_ = nullptr;
+    tv::RefPtr<Scene> scene_;
+    tv::RefPtr<BenchLayer> layer_;
+    tv::RefPtr<BenchManager> manager_;
+};
+
+Summary measure(PlayScreen& screen, int zombies, size_t* aliveAtEnd) {
+    Summary s;
+    for (int run = 0; run < 5; ++run) {
+        screen.build(zombies);
+        for (int i = 0; i < 10; ++i) screen.frame();  // first-use costs stay out
+        std::vector<Parts> frames;
+        for (int i = 0; i < 240; ++i) frames.push_back(screen.frame());
+        s.keepLeast(frames);
+        if (aliveAtEnd) *aliveAtEnd = screen.alive();
+    }
+    return s;
+}
+
+void BM_PlayFrame(benchmark::State& state) {
+    auto previous = tv::setLogSink([](const std::string&) {});
+    std::string why;
+    {
+        PlayScreen screen;
+        if (!screen.open(&why)) {
+            tv::setLogSink(previous);
+            state.SkipWithError(why.c_str());
+            return;
+        }
+        const int zombies = static_cast<int>(state.range(0));
+        for (auto _ : state) {
+            const Summary empty = measure(screen, 0, nullptr);
+            size_t alive = 0;
+            const Summary busy = measure(screen, zombies, &alive);
+            const char* names[4] = {"update", "draw", "finish", "frame"};
+            for (int k = 0; k < 4; ++k) {
+                state.counters[std::string(names[k]) + "_mean_ms"] = busy.mean[k];
+                state.counters[std::string(names[k]) + "_p95_ms"] = busy.p95[k];
+            }
+            state.counters["update+draw_mean_ms"] = busy.mean[0] + busy.mean[1];
+            state.counters["frame/empty"] = busy.mean[3] / empty.mean[3];
+            state.counters["empty_frame_mean_ms"] = empty.mean[3];
+            state.counters["alive_at_end"] = static_cast<double>(alive);
+        }
+    }
+    tv::setLogSink(previous);
+}
+BENCHMARK(BM_PlayFrame)->Arg(90)->Arg(800)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
