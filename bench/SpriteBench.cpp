@@ -9,8 +9,8 @@
 //          8 textures, each shown by a run of N/8 sprites in a row).
 // BM_Frame/N reports each way's ms per frame (the least of 8 blocks of frames) and its speed as a
 // ratio to raw (raw time / its time: 1 is as fast as raw). Page faults per frame are counted too.
-// BM_AddChildren/N adds N children with mixed z to a node and to an atlas sprite manager and
-// reports the time per child.
+// BM_AddChildren/N adds N children with mixed z (or rising z) to a node and to atlas sprite
+// managers and reports the time per child.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -273,9 +273,8 @@ void BM_Frame(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame)->Arg(2000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Adding n children with mixed z (a spread of 64 values, in a scrambled order) to a node and to
-// an atlas sprite manager; ns per child for each, the least of 3 rounds. Flat from 1,000 to
-// 100,000 means the building cost grows as n log n at most.
+// Adding n children to a node and to atlas sprite managers; ns per child for each, the least of
+// 3 rounds. Flat from 1,000 to 100,000 means the building cost grows as n log n at most.
 void BM_AddChildren(benchmark::State& state) {
     Stage stage;
     std::string why;
@@ -284,7 +283,14 @@ void BM_AddChildren(benchmark::State& state) {
         return;
     }
     const int n = static_cast<int>(state.range(0));
-    auto zOf = [](int i) { return static_cast<int>((static_cast<uint32_t>(i) * 2654435761u) >> 26) - 32; };
+    // Mixed: z of 64 values in a scrambled order, so most children go between others and the
+    // later siblings move up one place. Rising: z in 64 rising steps, as a scene is usually built
+    // (a child goes after its siblings); the search alone.
+    const bool mixed = state.range(1) == 0;
+    auto zOf = [mixed, n](int i) {
+        if (!mixed) return static_cast<int>(static_cast<int64_t>(i) * 64 / n) - 32;
+        return static_cast<int>((static_cast<uint32_t>(i) * 2654435761u) >> 26) - 32;
+    };
     auto sheet = pictureTexture(kCell * kSheetCells, kCell * kSheetCells, 40);
     double nodeBest = 1e30, atlasBest = 1e30;
     for (auto _ : state) {
@@ -316,7 +322,11 @@ void BM_AddChildren(benchmark::State& state) {
     state.counters["node_ns_per_child"] = nodeBest / n * 1e9;
     state.counters["atlas_ns_per_child"] = atlasBest / n * 1e9;
 }
-BENCHMARK(BM_AddChildren)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddChildren)
+    ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
+    ->ArgNames({"n", "rising"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
