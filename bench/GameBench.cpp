@@ -21,6 +21,7 @@
 #include "ActionManager.h"
 #include "AtlasSpriteManager.h"
 #include "Director.h"
+#include "EngineHarness.h"
 #include "GLContext.h"
 #include "GLES.h"
 #include "Log.h"
@@ -78,29 +79,21 @@ struct Summary {
 class PlayScreen {
 public:
     bool open(std::string* why) {
-        static bool backendReady = false;
-        if (!backendReady) {
-            auto backend = platform::makeHeadlessGLBackend(why);
-            if (!backend) return false;
-            platform::setGLBackend(std::move(backend));
-            backendReady = true;
-        }
-        if (!std::filesystem::exists(std::string(TV_BENCH_RESOURCE_DIR) + "/gameBack1.png")) {
+        if (!std::filesystem::exists(std::string(TV_TEST_RESOURCE_DIR) + "/gameBack1.png")) {
             *why = "the game's resources are not built";
             return false;
         }
-        platform::setResourceRoot(TV_BENCH_RESOURCE_DIR);
+        platform::setResourceRoot(TV_TEST_RESOURCE_DIR);
         data_ = std::filesystem::temp_directory_path() / ("cragmoor-gamebench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(data_);
         platform::setDataDir(data_.string());
         UserOptions::resetForTesting();
         platform::UserDefaults::resetStandardForTesting();
-        window_ = new platform::Window(tv::Rect(0, 0, 320, 480));
-        director_ = Director::sharedDirector();
         // GAMEBENCH_RGBA8=1: the view in 32-bit colour instead of the game's 16-bit, to see what
         // the 16-bit target costs the rasteriser (the pictures differ: it is not the game's look).
-        if (std::getenv("GAMEBENCH_RGBA8")) director_->setPixelFormat(DirectorPixelFormatRGBA8888);
-        director_->attachInWindow(window_);
+        if (std::getenv("GAMEBENCH_RGBA8")) Director::sharedDirector()->setPixelFormat(DirectorPixelFormatRGBA8888);
+        if (!testing_support::startEngine(&window_, why)) return false;
+        director_ = Director::sharedDirector();
         scene_ = Scene::node();
         layer_ = tv::make<BenchLayer>();
         scene_->addChild(layer_.get());
@@ -112,13 +105,7 @@ public:
         manager_ = nullptr;
         layer_ = nullptr;
         scene_ = nullptr;
-        if (Director* d = Director::instanceIfExists()) {
-            if (d->isOpenGLAttached()) d->end();
-            Director::purgeSharedDirector();
-        }
-        Scheduler::releaseShared();
-        ActionManager::releaseShared();
-        TextureMgr::releaseShared();
+        testing_support::stopEngine();
         SingletonSoundManager::resetForTesting();
         UserOptions::resetForTesting();
         platform::UserDefaults::resetStandardForTesting();

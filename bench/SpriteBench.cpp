@@ -23,6 +23,7 @@
 #include "ActionManager.h"
 #include "AtlasSpriteManager.h"
 #include "Director.h"
+#include "EngineHarness.h"
 #include "GLContext.h"
 #include "GLES.h"
 #include "Log.h"
@@ -42,33 +43,16 @@ using Clock = std::chrono::steady_clock;
 class Stage {
 public:
     bool open(std::string* why) {
-        static bool backendReady = false;
-        if (!backendReady) {
-            auto backend = platform::makeHeadlessGLBackend(why);
-            if (!backend) return false;
-            platform::setGLBackend(std::move(backend));
-            backendReady = true;
-        }
         // The director's frame-counter map is not among these resources; keep its line quiet.
-        previousSink_ = tv::setLogSink([](const std::string&) {});
-        window_ = new platform::Window(tv::Rect(0, 0, 320, 480));
-        Director::sharedDirector()->attachInWindow(window_);
-        tv::setLogSink(previousSink_);
-        return true;
+        const tv::LogSink previous = tv::setLogSink([](const std::string&) {});
+        const bool ok = testing_support::startEngine(&window_, why);
+        tv::setLogSink(previous);
+        return ok;
     }
-    ~Stage() {
-        if (Director* d = Director::instanceIfExists()) {
-            if (d->isOpenGLAttached()) d->end();
-            Director::purgeSharedDirector();
-        }
-        Scheduler::releaseShared();
-        ActionManager::releaseShared();
-        TextureMgr::releaseShared();
-    }
+    ~Stage() { testing_support::stopEngine(); }
 
 private:
     tv::RefPtr<platform::Window> window_;
-    tv::LogSink previousSink_;
 };
 
 // An opaque picture with premultiplied alpha, as the game's PNG pictures are loaded.
