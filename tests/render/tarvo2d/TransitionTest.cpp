@@ -323,9 +323,13 @@ TEST_P(TransitionClassTest, RunsToTheIncomingScene) {
         EXPECT_FLOAT_EQ(a->scale(), 1);
         EXPECT_FLOAT_EQ(a->rotation(), 0);
         EXPECT_FALSE(a->camera()->dirty());
-        if (a->grid()) EXPECT_FALSE(a->grid()->active());
+        if (a->grid()) {
+            EXPECT_FALSE(a->grid()->active());
+        }
     }
-    if (t->grid()) EXPECT_FALSE(t->grid()->active());
+    if (t->grid()) {
+        EXPECT_FALSE(t->grid()->active());
+    }
     // The incoming scene draws as the running scene.
     frame();
 }

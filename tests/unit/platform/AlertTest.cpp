@@ -130,7 +130,9 @@ TEST(AlertText, WrapsToTheWidthWithoutLosingAWord) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text + " in " + std::to_string(c.width));
         const std::vector<std::string> lines = platform::wrapText(*font, c.text, c.width);
-        if (c.lines) EXPECT_EQ(lines.size(), c.lines);
+        if (c.lines) {
+            EXPECT_EQ(lines.size(), c.lines);
+        }
         std::string words, joined;
         for (const std::string& line : lines) {
             EXPECT_LE(font->measure(line), c.width) << line;
