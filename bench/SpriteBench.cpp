@@ -257,7 +257,8 @@ void BM_Frame(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame)->Arg(2000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Adding n children to a node and to atlas sprite managers; ns per child for each, the least of
+// Adding n children to a node and to atlas sprite managers, then one read of the children (which
+// puts any children still out of order in z order, quads too); ns per child for each, the least of
 // 3 rounds. Flat from 1,000 to 100,000 means the building cost grows as n log n at most.
 void BM_AddChildren(benchmark::State& state) {
     Stage stage;
@@ -285,6 +286,7 @@ void BM_AddChildren(benchmark::State& state) {
             auto parent = TarvoNode::node();
             auto t0 = Clock::now();
             for (int i = 0; i < n; ++i) parent->addChild(kids[static_cast<size_t>(i)].get(), zOf(i));
+            benchmark::DoNotOptimize(parent->children().data());
             nodeBest = std::min(nodeBest, std::chrono::duration<double>(Clock::now() - t0).count());
 
             // One manager holds at most 16,384 sprites: beyond that, one manager per 16,384.
@@ -300,6 +302,7 @@ void BM_AddChildren(benchmark::State& state) {
             for (int i = 0; i < n; ++i) {
                 managers[static_cast<size_t>(i / kPerAtlas)]->addChild(sprites[static_cast<size_t>(i)].get(), zOf(i));
             }
+            for (auto& m : managers) benchmark::DoNotOptimize(m->textureAtlas()->quads());
             atlasBest = std::min(atlasBest, std::chrono::duration<double>(Clock::now() - t0).count());
         }
     }

@@ -61,6 +61,9 @@ private:
 };
 
 class AtlasSprite : public TarvoNode, public TarvoNodeRGBA, public TarvoNodeFrames {
+    // Reads and renumbers the raw slot while it puts its children in order.
+    friend class AtlasSpriteManager;
+
 public:
     // A sprite of the manager's texture showing the rectangle (texture pixels, y down from the
     // image's top); not added to the manager.
@@ -70,8 +73,16 @@ public:
 
     std::string description() const override;
 
-    TextureAtlas* textureAtlas() const { return textureAtlas_.get(); }
-    uint32_t atlasIndex() const { return atlasIndex_; }
+    // Both read through the manager, which first puts children added since the last read, with
+    // their quads, in z order.
+    TextureAtlas* textureAtlas() const {
+        if (parent_) parent_->children();
+        return textureAtlas_.get();
+    }
+    uint32_t atlasIndex() const {
+        if (parent_) parent_->children();
+        return atlasIndex_;
+    }
     // Only records the slot (the manager keeps it equal to the sprite's position).
     void setIndex(uint32_t index) { atlasIndex_ = index; }
     tv::Rect textureRect() const { return rect_; }

@@ -36,13 +36,13 @@ AtlasSpriteManager::AtlasSpriteManager(Texture2D* texture, uint32_t capacity) {
 void AtlasSpriteManager::init(tv::RefPtr<TextureAtlas> atlas, uint32_t capacity) {
     textureAtlas_ = std::move(atlas);
     updateBlendFunc();
-    if (textureAtlas_) children_.reserve(capacity);
+    if (textureAtlas_) reserveChildren(capacity);
 }
 
 AtlasSpriteManager::~AtlasSpriteManager() {
     // The sprites outlive the manager only as sprites in no atlas (they keep their own reference
     // to it, so a late change to one writes into memory that is still there).
-    for (const auto& c : children_) spriteOf(c)->setIndex(kAtlasIndexNone);
+    for (const auto& c : children()) spriteOf(c)->setIndex(kAtlasIndexNone);
     textureAtlas_ = nullptr;
 }
 
@@ -52,9 +52,10 @@ tv::RefPtr<AtlasSprite> AtlasSpriteManager::createSpriteWithRect(tv::Rect rect) 
 
 uint32_t AtlasSpriteManager::indexForNewChildAtZ(int z) const {
     // Children are sorted by z; a new one goes after every sibling of equal z.
-    auto it = std::upper_bound(children_.begin(), children_.end(), z,
+    const auto& kids = children();
+    auto it = std::upper_bound(kids.begin(), kids.end(), z,
                                [](int zz, const tv::RefPtr<TarvoNode>& c) { return zz < c->zOrder(); });
-    return static_cast<uint32_t>(it - children_.begin());
+    return static_cast<uint32_t>(it - kids.begin());
 }
 
 TarvoNode* AtlasSpriteManager::addChild(TarvoNode* child, int z, int tag) {
@@ -70,31 +71,44 @@ TarvoNode* AtlasSpriteManager::addChild(TarvoNode* child, int z, int tag) {
                       "child already added. It can't be added again");
 
     if (totalSprites_ == textureAtlas_->capacity()) resizeAtlas();
-    const uint32_t index = indexForNewChildAtZ(z);
-    sprite->insertInAtlasAtIndex(index);
+    // The quad goes to the end, as the child does; both move into z order on the next read.
+    sprite->insertInAtlasAtIndex(totalSprites_);
     totalSprites_++;
     TarvoNode::addChild(child, z, tag);
+    return this;
+}
 
-    for (size_t j = index + 1; j < children_.size(); ++j) {
-        AtlasSprite* s = spriteOf(children_[j]);
-        TV_ASSERT_SELF_AT(s->atlasIndex() + 1 == j, kFile, 192, "AtlasSpriteManager: index failed");
+void AtlasSpriteManager::childrenWereSorted() {
+    const auto& kids = children();
+    const size_t n = kids.size();
+    size_t first = 0;
+    while (first < n && spriteOf(kids[first])->atlasIndex_ == first) ++first;
+    if (first == n) return;
+    // Every child from `first` on has its quad somewhere in [first, n): copy that range out and
+    // write each quad back at its child's new position.
+    const tvV3F_C4B_T2F_Quad* quads = textureAtlas_->quads();
+    std::vector<tvV3F_C4B_T2F_Quad> moved(quads + first, quads + n);
+    for (size_t j = first; j < n; ++j) {
+        AtlasSprite* s = spriteOf(kids[j]);
+        TV_ASSERT_SELF_AT(s->atlasIndex_ >= first && s->atlasIndex_ < n, kFile, 192, "AtlasSpriteManager: index failed");
+        textureAtlas_->updateQuad(&moved[s->atlasIndex_ - first], static_cast<uint32_t>(j));
         s->setIndex(static_cast<uint32_t>(j));
     }
-    return this;
 }
 
 void AtlasSpriteManager::removeChild(TarvoNode* child, bool cleanup) {
     if (!child) return;
-    auto it = std::find_if(children_.begin(), children_.end(),
-                           [child](const tv::RefPtr<TarvoNode>& c) { return c.get() == child; });
-    if (it == children_.end()) return;
+    // In order first, so that slots equal positions.
+    const auto& kids = children();
+    auto it = std::find_if(kids.begin(), kids.end(), [child](const tv::RefPtr<TarvoNode>& c) { return c.get() == child; });
+    if (it == kids.end()) return;
     auto* sprite = static_cast<AtlasSprite*>(child);
     const uint32_t index = sprite->atlasIndex();
     sprite->setIndex(kAtlasIndexNone);
     TarvoNode::removeChild(child, cleanup);
     textureAtlas_->removeQuadAtIndex(index);
-    for (size_t j = index; j < children_.size(); ++j) {
-        AtlasSprite* s = spriteOf(children_[j]);
+    for (size_t j = index; j < children().size(); ++j) {
+        AtlasSprite* s = spriteOf(children()[j]);
         TV_ASSERT_SELF_AT(s->atlasIndex() == j + 1, kFile, 219, "AtlasSpriteManager: index failed");
         s->setIndex(static_cast<uint32_t>(j));
     }
@@ -102,28 +116,26 @@ void AtlasSpriteManager::removeChild(TarvoNode* child, bool cleanup) {
 }
 
 void AtlasSpriteManager::removeChildAtIndex(uint32_t index, bool cleanup) {
-    if (index >= children_.size()) raiseRangeException(index, children_.size());
-    removeChild(children_[index].get(), cleanup);
+    const auto& kids = children();
+    if (index >= kids.size()) raiseRangeException(index, kids.size());
+    removeChild(kids[index].get(), cleanup);
 }
 
 void AtlasSpriteManager::removeAllChildrenWithCleanup(bool cleanup) {
-    for (const auto& c : children_) spriteOf(c)->setIndex(kAtlasIndexNone);
+    for (const auto& c : children()) spriteOf(c)->setIndex(kAtlasIndexNone);
     TarvoNode::removeAllChildrenWithCleanup(cleanup);
     totalSprites_ = 0;
     if (textureAtlas_) textureAtlas_->removeAllQuads();
 }
 
 void AtlasSpriteManager::reorderChild(TarvoNode* child, int z) {
+    // In order first, so that slots equal positions; the child then goes to the end, after its
+    // equal-z siblings. Its quad follows it when the list is next put in order, or now if the
+    // child landed where the list is already in order.
+    children();
     TarvoNode::reorderChild(child, z);
-    auto it = std::find_if(children_.begin(), children_.end(),
-                           [child](const tv::RefPtr<TarvoNode>& c) { return c.get() == child; });
-    const auto newIndex = static_cast<uint32_t>(it - children_.begin());
-    const uint32_t oldIndex = static_cast<AtlasSprite*>(child)->atlasIndex();
-    if (newIndex == oldIndex) return;
-    textureAtlas_->insertQuadFromIndex(oldIndex, newIndex);
-    for (uint32_t j = std::min(oldIndex, newIndex); j <= std::max(oldIndex, newIndex); ++j) {
-        spriteOf(children_[j])->setIndex(j);
-    }
+    children();
+    childrenWereSorted();
 }
 
 void AtlasSpriteManager::resizeAtlas() {
@@ -154,7 +166,7 @@ void AtlasSpriteManager::visit() {
 }
 
 void AtlasSpriteManager::draw() {
-    for (const auto& c : children_) {
+    for (const auto& c : children()) {
         AtlasSprite* s = spriteOf(c);
         if (s->dirty()) s->updatePosition();
     }

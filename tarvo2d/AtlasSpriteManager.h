@@ -1,7 +1,9 @@
 #pragma once
 // AtlasSpriteManager: a node that owns one texture atlas and draws all of its children, which
 // must be AtlasSprites made for it, with one draw call. Child j's quad is atlas slot j and its
-// atlasIndex is j; adding, removing and reordering keep quad order and child order the same.
+// atlasIndex is j whenever they are read. A new or reordered child's quad goes to the end of the
+// atlas; the next read of the children, the atlas or an index puts children and quads in order
+// together, so adding N sprites costs N log N.
 // Children are sorted by z (equal z in order of addition, the later drawn on top). The children's
 // own visit and draw never run: the manager draws their quads under its own transform.
 #include <cstdint>
@@ -51,7 +53,10 @@ public:
     bool drawsThroughGLCache() const override { return true; }
 
     uint32_t totalSprites() const { return totalSprites_; }
-    TextureAtlas* textureAtlas() const { return textureAtlas_.get(); }
+    TextureAtlas* textureAtlas() const {
+        children();
+        return textureAtlas_.get();
+    }
     void setTextureAtlas(TextureAtlas* atlas) { textureAtlas_ = atlas; }
     tvBlendFunc blendFunc() const override { return blendFunc_; }
     void setBlendFunc(tvBlendFunc blendFunc) override { blendFunc_ = blendFunc; }
@@ -59,6 +64,10 @@ public:
     void setTexture(Texture2D* texture) override;
     // A texture whose alpha is not premultiplied blends with (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA).
     void updateBlendFunc();
+
+protected:
+    // Moves the quads to follow their sprites into the new order and renumbers the sprites.
+    void childrenWereSorted() override;
 
 private:
     void init(tv::RefPtr<TextureAtlas> atlas, uint32_t capacity);

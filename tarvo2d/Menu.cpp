@@ -89,7 +89,7 @@ void Menu::onExit() {
 
 MenuItem* Menu::itemForTouch(platform::Touch* touch) {
     const tv::Point p = Director::sharedDirector()->convertCoordinate(touch->locationInView(touch->view()));
-    for (const auto& child : children_) {
+    for (const auto& child : children()) {
         const tv::Point q = child->convertToNodeSpace(p);
         const tv::Size s = child->contentSize();
         if (tv::rectContainsPoint(tv::Rect(0, 0, s.width, s.height), q)) return static_cast<MenuItem*>(child.get());
@@ -145,9 +145,9 @@ void Menu::tvTouchMoved(platform::Touch* touch, platform::Event*) {
 
 void Menu::alignItemsVerticallyWithPadding(float padding) {
     float height = -padding;
-    for (const auto& child : children_) height += child->contentSize().height * child->scaleY() + padding;
+    for (const auto& child : children()) height += child->contentSize().height * child->scaleY() + padding;
     float y = height / 2.0f;
-    for (const auto& child : children_) {
+    for (const auto& child : children()) {
         const float h = child->contentSize().height * child->scaleY();
         child->setPosition({0, y - h / 2.0f});
         y -= h + padding;
@@ -156,9 +156,9 @@ void Menu::alignItemsVerticallyWithPadding(float padding) {
 
 void Menu::alignItemsHorizontallyWithPadding(float padding) {
     float width = -padding;
-    for (const auto& child : children_) width += child->contentSize().width * child->scaleX() + padding;
+    for (const auto& child : children()) width += child->contentSize().width * child->scaleX() + padding;
     float x = -width / 2.0f;
-    for (const auto& child : children_) {
+    for (const auto& child : children()) {
         const float w = child->contentSize().width * child->scaleX();
         child->setPosition({x + w / 2.0f, 0});
         x += w + padding;
@@ -171,7 +171,7 @@ void Menu::alignItemsInColumns(const std::vector<unsigned>& columnsPerRow) {
     size_t row = 0;
     unsigned rowHeight = 0;
     unsigned columnsOccupied = 0;
-    for (const auto& child : children_) {
+    for (const auto& child : children()) {
         TV_ASSERT_SELF_AT(row < columnsPerRow.size(), kFile, 284,
                           "Too many menu items for the amount of rows/columns.");
         const unsigned rowColumns = columnsPerRow[row];
@@ -193,7 +193,7 @@ void Menu::alignItemsInColumns(const std::vector<unsigned>& columnsPerRow) {
     unsigned rowColumns = 0;
     float w = 0, x = 0;
     float y = static_cast<float>(height / 2);
-    for (const auto& child : children_) {
+    for (const auto& child : children()) {
         if (columnsOccupied == 0) {
             rowColumns = columnsPerRow[row];
             w = winWidth / static_cast<float>(rowColumns + 1);
@@ -221,7 +221,7 @@ void Menu::alignItemsInRows(const std::vector<unsigned>& rowsPerColumn) {
     size_t column = 0;
     unsigned columnWidth = 0;
     unsigned rowsOccupied = 0;
-    for (const auto& child : children_) {
+    for (const auto& child : children()) {
         TV_ASSERT_SELF_AT(column < rowsPerColumn.size(), kFile, 358,
                           "Too many menu items for the amount of rows/columns.");
         const unsigned columnRows = rowsPerColumn[column];
@@ -248,7 +248,7 @@ void Menu::alignItemsInRows(const std::vector<unsigned>& rowsPerColumn) {
     unsigned columnRows = 0;
     int x = -(width / 2);
     float y = 0;
-    for (const auto& child : children_) {
+    for (const auto& child : children()) {
         if (rowsOccupied == 0) {
             columnRows = rowsPerColumn[column];
             y = (static_cast<float>(columnHeights[column]) + winHeight) / 2;
@@ -270,14 +270,14 @@ void Menu::alignItemsInRows(const std::vector<unsigned>& rowsPerColumn) {
 
 void Menu::setColor(tvColor3B color) {
     color_ = color;
-    for (const auto& child : children_) {
+    for (const auto& child : children()) {
         if (auto* c = dynamic_cast<TarvoNodeRGBA*>(child.get())) c->setColor(color);
     }
 }
 
 void Menu::setOpacity(uint8_t opacity) {
     opacity_ = opacity;
-    for (const auto& child : children_) {
+    for (const auto& child : children()) {
         if (auto* c = dynamic_cast<TarvoNodeRGBA*>(child.get())) c->setOpacity(opacity);
     }
 }

@@ -29,8 +29,9 @@ TarvoNode::~TarvoNode() {
     grid_ = nullptr;
     // Children are cleaned up and let go; walk a moved-out list so nothing that runs in their
     // cleanup can reach a half-destroyed list.
-    auto kids = std::move(children_);
+    auto kids = std::move(childList());
     children_.clear();
+    sortedChildren_ = 0;
     for (auto& c : kids) {
         c->setParent(nullptr);
         c->cleanup();
@@ -128,29 +129,47 @@ TarvoNode* TarvoNode::addChild(TarvoNode* child, int z, int tag) {
 
 void TarvoNode::insertChild(TarvoNode* child, int z) {
     if (children_.capacity() == 0) children_.reserve(4);
-    // The list is sorted by z: the new child goes after every sibling of equal z.
-    auto it = std::upper_bound(children_.begin(), children_.end(), z,
-                               [](int zz, const tv::RefPtr<TarvoNode>& c) { return zz < c->zOrder_; });
-    children_.insert(it, tv::RefPtr<TarvoNode>(child));
-    ++childrenMutations_;
+    // Appended, so that among equal z it comes after every sibling already there; the list stays
+    // in order as long as z does not fall.
+    const bool inOrder = sortedChildren_ == children_.size() && (children_.empty() || children_.back()->zOrder_ <= z);
     child->setZOrder(z);
+    children_.emplace_back(child);
+    if (inOrder) sortedChildren_ = children_.size();
+    ++childrenMutations_;
+}
+
+void TarvoNode::sortChildren() const {
+    auto byZ = [](const tv::RefPtr<TarvoNode>& a, const tv::RefPtr<TarvoNode>& b) { return a->zOrder_ < b->zOrder_; };
+    const auto begin = children_.begin();
+    const auto mid = begin + static_cast<std::ptrdiff_t>(sortedChildren_);
+    if (children_.end() - mid == 1) {
+        // One new child (the common case of a read after each add): put it after its equal z.
+        auto at = std::upper_bound(begin, mid, *mid, byZ);
+        std::rotate(at, mid, children_.end());
+    } else {
+        std::stable_sort(mid, children_.end(), byZ);
+        std::inplace_merge(begin, mid, children_.end(), byZ);
+    }
+    sortedChildren_ = children_.size();
+    const_cast<TarvoNode*>(this)->childrenWereSorted();
 }
 
 void TarvoNode::reorderChild(TarvoNode* child, int z) {
     TV_ASSERT_SELF_AT(child != nullptr, kFile, 393, "Child must be non-nil");
-    auto it = std::find_if(children_.begin(), children_.end(),
-                           [child](const tv::RefPtr<TarvoNode>& c) { return c.get() == child; });
-    TV_ASSERT_SELF_AT(it != children_.end(), kFile, 394, "Child must be a child of this node");
+    auto& kids = childList();
+    auto it = std::find_if(kids.begin(), kids.end(), [child](const tv::RefPtr<TarvoNode>& c) { return c.get() == child; });
+    TV_ASSERT_SELF_AT(it != kids.end(), kFile, 394, "Child must be a child of this node");
     tv::RefPtr<TarvoNode> keep = std::move(*it);
-    children_.erase(it);
+    kids.erase(it);
+    sortedChildren_ = kids.size();
     ++childrenMutations_;
     insertChild(child, z);
 }
 
 void TarvoNode::removeChild(TarvoNode* child, bool cleanup) {
     if (!child) return;
-    bool found = std::any_of(children_.begin(), children_.end(),
-                             [child](const tv::RefPtr<TarvoNode>& c) { return c.get() == child; });
+    const auto& kids = childList();
+    bool found = std::any_of(kids.begin(), kids.end(), [child](const tv::RefPtr<TarvoNode>& c) { return c.get() == child; });
     if (found) detachChild(child, cleanup);
 }
 
@@ -160,16 +179,18 @@ void TarvoNode::removeChildByTag(int tag, bool cleanup) {
 }
 
 void TarvoNode::removeAllChildrenWithCleanup(bool cleanup) {
+    auto& kids = childList();
     uint64_t start = childrenMutations_;
-    for (size_t i = 0; i < children_.size(); ++i) {
-        TarvoNode* c = children_[i].get();
+    for (size_t i = 0; i < kids.size(); ++i) {
+        TarvoNode* c = kids[i].get();
         if (isRunning_) c->onExit();
         if (cleanup) c->cleanup();
         c->setParent(nullptr);
         checkUnchanged(start);
     }
-    auto dying = std::move(children_);
-    children_.clear();
+    auto dying = std::move(kids);
+    kids.clear();
+    sortedChildren_ = 0;
     ++childrenMutations_;
     dying.clear();
 }
@@ -179,9 +200,12 @@ void TarvoNode::detachChild(TarvoNode* child, bool cleanup) {
     if (isRunning_) child->onExit();
     if (cleanup) child->cleanup();
     child->setParent(nullptr);
+    // Whatever ran in onExit or cleanup may have added children: erasing keeps the rest in their
+    // order, and the ordered prefix loses the child if it was in it.
     auto it = std::find_if(children_.begin(), children_.end(),
                            [child](const tv::RefPtr<TarvoNode>& c) { return c.get() == child; });
     if (it != children_.end()) {
+        if (static_cast<size_t>(it - children_.begin()) < sortedChildren_) --sortedChildren_;
         children_.erase(it);
         ++childrenMutations_;
     }
@@ -189,7 +213,7 @@ void TarvoNode::detachChild(TarvoNode* child, bool cleanup) {
 
 TarvoNode* TarvoNode::getChildByTag(int tag) const {
     TV_ASSERT_SELF_AT(tag != kNodeTagInvalid, kFile, 249, "Invalid tag");
-    for (const auto& c : children_) {
+    for (const auto& c : children()) {
         if (c->tag_ == tag) return c.get();
     }
     return nullptr;
@@ -205,9 +229,10 @@ void TarvoNode::checkUnchanged(uint64_t mutationsAtStart) const {
 
 void TarvoNode::onEnter() {
     tv::RefPtr<TarvoNode> self(this);
+    auto& kids = childList();
     uint64_t start = childrenMutations_;
-    for (size_t i = 0; i < children_.size(); ++i) {
-        children_[i]->onEnter();
+    for (size_t i = 0; i < kids.size(); ++i) {
+        kids[i]->onEnter();
         checkUnchanged(start);
     }
     activateTimers();
@@ -218,17 +243,19 @@ void TarvoNode::onExit() {
     tv::RefPtr<TarvoNode> self(this);
     deactivateTimers();
     isRunning_ = false;
+    auto& kids = childList();
     uint64_t start = childrenMutations_;
-    for (size_t i = 0; i < children_.size(); ++i) {
-        children_[i]->onExit();
+    for (size_t i = 0; i < kids.size(); ++i) {
+        kids[i]->onExit();
         checkUnchanged(start);
     }
 }
 
 void TarvoNode::onEnterTransitionDidFinish() {
+    auto& kids = childList();
     uint64_t start = childrenMutations_;
-    for (size_t i = 0; i < children_.size(); ++i) {
-        children_[i]->onEnterTransitionDidFinish();
+    for (size_t i = 0; i < kids.size(); ++i) {
+        kids[i]->onEnterTransitionDidFinish();
         checkUnchanged(start);
     }
 }
@@ -241,9 +268,10 @@ void TarvoNode::cleanup() {
     auto timers = std::move(scheduledSelectors_);
     scheduledSelectors_.clear();
     timers.clear();
+    auto& kids = childList();
     uint64_t start = childrenMutations_;
-    for (size_t i = 0; i < children_.size(); ++i) {
-        children_[i]->cleanup();
+    for (size_t i = 0; i < kids.size(); ++i) {
+        kids[i]->cleanup();
         checkUnchanged(start);
     }
 }
@@ -266,10 +294,12 @@ void TarvoNode::visit() {
         transformAncestors();
     }
     transform();
+    // The list is put in order before each walk starts, never during one.
+    auto& kids = childList();
     uint64_t start = childrenMutations_;
     size_t i = 0;
-    for (; i < children_.size(); ++i) {
-        TarvoNode* c = children_[i].get();
+    for (; i < kids.size(); ++i) {
+        TarvoNode* c = kids[i].get();
         if (c->zOrder_ >= 0) break;
         c->visit();
         checkUnchanged(start);
@@ -282,9 +312,10 @@ void TarvoNode::visit() {
         tv::glcache::Direct direct;
         draw();
     }
+    childList();
     start = childrenMutations_;
-    for (size_t j = 0; j < children_.size(); ++j) {
-        TarvoNode* c = children_[j].get();
+    for (size_t j = 0; j < kids.size(); ++j) {
+        TarvoNode* c = kids[j].get();
         if (c->zOrder_ >= 0) c->visit();
         checkUnchanged(start);
     }

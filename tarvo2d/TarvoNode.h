@@ -74,7 +74,12 @@ public:
     // Made on first request.
     Camera* camera();
     Camera* cameraIfExists() const { return camera_.get(); }
-    const std::vector<tv::RefPtr<TarvoNode>>& children() const { return children_; }
+    // In z order, equal z in order of arrival. Children are appended as they come and put in order
+    // the first time the list is read, so adding N children costs N log N, not N squared.
+    const std::vector<tv::RefPtr<TarvoNode>>& children() const {
+        if (sortedChildren_ != children_.size()) sortChildren();
+        return children_;
+    }
 
     // Children.
     virtual TarvoNode* addChild(TarvoNode* child);
@@ -138,6 +143,9 @@ protected:
     // Throws when the children list changed since the walk started.
     void checkUnchanged(uint64_t mutationsAtStart) const;
     uint64_t childrenMutations() const { return childrenMutations_; }
+    // Called after a pending sort moved children; the children are in order when it runs.
+    virtual void childrenWereSorted() {}
+    void reserveChildren(size_t n) { children_.reserve(n); }
 
     float rotation_ = 0;
     float scaleX_ = 1;
@@ -156,7 +164,6 @@ protected:
     tv::RefPtr<Camera> camera_;
     tv::RefPtr<GridBase> grid_;
     int zOrder_ = 0;
-    std::vector<tv::RefPtr<TarvoNode>> children_;
     bool isRunning_ = false;
     TarvoNode* parent_ = nullptr;
     int tag_ = kNodeTagInvalid;
@@ -165,5 +172,17 @@ protected:
     void* userData_ = nullptr;
 
 private:
+    // Puts the children added or reordered since the last read after the ordered ones: a stable
+    // sort of the new tail merged into the ordered prefix, so ties keep their order of arrival.
+    void sortChildren() const;
+    // The list as it is stored; every reader goes through children().
+    std::vector<tv::RefPtr<TarvoNode>>& childList() const {
+        children();
+        return children_;
+    }
+
+    // Only children_[0, sortedChildren_) is known to be in order.
+    mutable std::vector<tv::RefPtr<TarvoNode>> children_;
+    mutable size_t sortedChildren_ = 0;
     uint64_t childrenMutations_ = 0;
 };

@@ -2,6 +2,7 @@
 // without GL: textures here are descriptions only (GL name 0).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <regex>
@@ -567,4 +568,140 @@ TEST(AtlasSprite, FramesAndRefusedChildren) {
     EXPECT_TRUE(std::regex_match(s->description(),
                                  std::regex("<AtlasSprite = [0-9A-F]{8} \\| Rect = \\(1.00,2.00,3.00,4.00\\) \\| tag = 7>")))
         << s->description();
+}
+
+// Children are appended and put in z order when next read. Whatever the reads in between, a node
+// and a manager must end up as if each child had been inserted in place after its equal-z
+// siblings, and a manager's quads and indices must follow. Each case runs on both, against that
+// model, checking at every 'c' (a read) and at the end.
+namespace {
+
+struct OrderOp {
+    char kind;  // 'a' add child a at z b; 'r' reorder child a to z b; 'x' remove child a; 'c' read
+    int a;
+    int b;
+};
+
+std::vector<OrderOp> scrambledAdds(int n, bool readsBetween) {
+    std::vector<OrderOp> ops;
+    for (int i = 0; i < n; ++i) {
+        ops.push_back({'a', i, static_cast<int>((static_cast<uint32_t>(i) * 2654435761u) >> 29) - 4});
+        if (readsBetween && i % 3 == 2) ops.push_back({'c', 0, 0});
+    }
+    return ops;
+}
+
+}  // namespace
+
+TEST(ChildOrder, DeferredOrderMatchesInsertingInPlace) {
+    struct Case {
+        const char* what;
+        std::vector<OrderOp> ops;
+    };
+    std::vector<Case> cases = {
+        {"mixed z, one read at the end", scrambledAdds(200, false)},
+        {"mixed z, reads between adds", scrambledAdds(200, true)},
+        {"equal z keeps arrival order", {{'a', 0, 3}, {'a', 1, 3}, {'a', 2, 3}, {'a', 3, 3}}},
+        {"falling z, each read", {{'a', 0, 3}, {'c', 0, 0}, {'a', 1, 2}, {'c', 0, 0}, {'a', 2, 1}, {'c', 0, 0}}},
+        {"reorder to an equal z goes after its siblings, pending adds too",
+         {{'a', 0, 1}, {'a', 1, 1}, {'c', 0, 0}, {'a', 2, 1}, {'r', 0, 1}, {'c', 0, 0}, {'r', 2, 0}, {'a', 3, 0}}},
+        {"reorder to the end of an ordered list", {{'a', 0, 0}, {'a', 1, 0}, {'a', 2, 0}, {'c', 0, 0}, {'r', 0, 9}}},
+        {"remove a child not yet in order",
+         {{'a', 0, 5}, {'a', 1, 1}, {'c', 0, 0}, {'a', 2, 3}, {'a', 3, -2}, {'x', 2, 0}, {'c', 0, 0}, {'x', 3, 0}}},
+        {"remove from the ordered part with adds pending",
+         {{'a', 0, 1}, {'a', 1, 2}, {'c', 0, 0}, {'a', 2, 0}, {'x', 0, 0}, {'a', 3, 1}}},
+    };
+    // A long mix of everything.
+    std::vector<OrderOp> mix;
+    uint32_t r = 12345;
+    auto next = [&r] { return (r = r * 1103515245u + 12345u) >> 16; };
+    std::vector<int> alive;
+    for (int id = 0; id < 300;) {
+        const uint32_t k = next() % 10;
+        if (k < 6 || alive.empty()) {
+            mix.push_back({'a', id, static_cast<int>(next() % 7) - 3});
+            alive.push_back(id++);
+        } else if (k == 6) {
+            mix.push_back({'r', alive[next() % alive.size()], static_cast<int>(next() % 7) - 3});
+        } else if (k == 7) {
+            const size_t at = next() % alive.size();
+            mix.push_back({'x', alive[at], 0});
+            alive.erase(alive.begin() + static_cast<std::ptrdiff_t>(at));
+        } else {
+            mix.push_back({'c', 0, 0});
+        }
+    }
+    cases.push_back({"a long mix of adds, reorders, removals and reads", mix});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto node = TarvoNode::node();
+        auto m = manager();
+        std::vector<tv::RefPtr<TarvoNode>> kids(400);
+        std::vector<tv::RefPtr<AtlasSprite>> sprites(400);
+        std::vector<std::pair<int, int>> model;  // (id, z), in order
+        auto place = [&model](int id, int z) {
+            auto at = std::upper_bound(model.begin(), model.end(), z, [](int zz, const auto& e) { return zz < e.second; });
+            model.insert(at, {id, z});
+        };
+        auto drop = [&model](int id) {
+            model.erase(std::find_if(model.begin(), model.end(), [id](const auto& e) { return e.first == id; }));
+        };
+        auto check = [&] {
+            ASSERT_EQ(node->children().size(), model.size());
+            ASSERT_EQ(m->children().size(), model.size());
+            for (size_t j = 0; j < model.size(); ++j) {
+                EXPECT_EQ(node->children()[j]->tag(), model[j].first) << j;
+                EXPECT_EQ(childAt(*m, j)->textureRect().origin.x, static_cast<float>(model[j].first)) << j;
+            }
+            expectInStep(*m);
+        };
+        for (const OrderOp& op : c.ops) {
+            const auto id = static_cast<size_t>(op.a);
+            switch (op.kind) {
+                case 'a':
+                    kids[id] = TarvoNode::node();
+                    node->addChild(kids[id].get(), op.b, op.a);
+                    sprites[id] = spriteAt(*m, static_cast<float>(op.a));
+                    m->addChild(sprites[id].get(), op.b);
+                    place(op.a, op.b);
+                    break;
+                case 'r':
+                    node->reorderChild(kids[id].get(), op.b);
+                    m->reorderChild(sprites[id].get(), op.b);
+                    drop(op.a);
+                    place(op.a, op.b);
+                    break;
+                case 'x':
+                    node->removeChild(kids[id].get(), true);
+                    m->removeChild(sprites[id].get(), true);
+                    EXPECT_EQ(sprites[id]->atlasIndex(), kAtlasIndexNone);
+                    drop(op.a);
+                    break;
+                default:
+                    check();
+            }
+        }
+        check();
+        // A tag look-up finds the first child in order with that tag.
+        if (!model.empty()) EXPECT_EQ(node->getChildByTag(model.front().first)->tag(), model.front().first);
+    }
+}
+
+// A walk starts on the ordered list: children added out of order enter in z order.
+TEST(ChildOrder, WalksSeeTheOrderedList) {
+    struct Recorder : TarvoNode {
+        explicit Recorder(std::vector<int>* log) : log_(log) {}
+        void onEnter() override {
+            TarvoNode::onEnter();
+            log_->push_back(zOrder());
+        }
+        std::vector<int>* log_;
+    };
+    std::vector<int> log;
+    auto parent = TarvoNode::node();
+    for (int z : {3, -1, 2, 0, -5}) parent->addChild(tv::RefPtr<Recorder>(new Recorder(&log)).get(), z);
+    parent->onEnter();
+    EXPECT_EQ(log, (std::vector<int>{-5, -1, 0, 2, 3}));
+    parent->onExit();
 }
