@@ -5,6 +5,8 @@
 //   update  the scheduler's tick (actions, effects) and the manager's run,
 //   draw    the clear, the scene's visit and the present,
 //   finish  glFinish: the rasteriser finishing the frame.
+// draw_cpu is the main thread's own processor time within draw: the rest of draw is spent
+// waiting, for the driver's rasteriser threads when its queue of work is full.
 // BM_PlayFrame/N reports mean and p95 milliseconds of each part and of the whole frame (the least
 // of 5 runs of 240 frames, each run on a newly built screen), and the whole frame as a ratio to
 // the same screen without zombies measured the same way. N is 90 (the last waves' zombies alive)
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -55,18 +58,28 @@ public:
     size_t alive() const { return m_attackers.size(); }
 };
 
+double threadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 struct Parts {
-    double update = 0, draw = 0, finish = 0;
+    double update = 0, draw = 0, finish = 0, drawCpu = 0;
     double whole() const { return update + draw + finish; }
 };
 
 struct Summary {
-    double mean[4] = {1e30, 1e30, 1e30, 1e30};  // update, draw, finish, whole
-    double p95[4] = {1e30, 1e30, 1e30, 1e30};
+    static constexpr int kParts = 5;
+    double mean[kParts] = {1e30, 1e30, 1e30, 1e30, 1e30};  // update, draw, finish, whole, draw_cpu
+    double p95[kParts] = {1e30, 1e30, 1e30, 1e30, 1e30};
     void keepLeast(const std::vector<Parts>& frames) {
-        for (int k = 0; k < 4; ++k) {
+        for (int k = 0; k < kParts; ++k) {
             std::vector<double> v;
-            for (const Parts& p : frames) v.push_back(k == 0 ? p.update : k == 1 ? p.draw : k == 2 ? p.finish : p.whole());
+            for (const Parts& p : frames) {
+                const double parts[kParts] = {p.update, p.draw, p.finish, p.whole(), p.drawCpu};
+                v.push_back(parts[k]);
+            }
             double sum = 0;
             for (double x : v) sum += x;
             std::sort(v.begin(), v.end());
@@ -95,8 +108,6 @@ public:
         if (!testing_support::startEngine(&window_, why)) return false;
         director_ = Director::sharedDirector();
         scene_ = Scene::node();
-        layer_ = tv::make<BenchLayer>();
-        scene_->addChild(layer_.get());
         director_->runWithScene(scene_.get());
         platform::RunLoop::main().runOnce();  // the scene enters
         return true;
@@ -114,14 +125,18 @@ public:
     }
 
     void build(int zombies) {
-        std::srand(7);
-        // Every build starts from a new campaign: the last manager saves its city when freed.
+        // Every build starts from a new campaign on a new play layer: the last manager saves its
+        // city when freed, and its pictures stay on its layer (in the game the layer goes with it).
         manager_ = nullptr;
+        if (layer_) scene_->removeChild(layer_.get(), true);
+        layer_ = tv::make<BenchLayer>();
+        scene_->addChild(layer_.get());
         UserOptions::resetForTesting();
         platform::UserDefaults::resetStandardForTesting();
         for (const auto& f : std::filesystem::directory_iterator(data_)) std::filesystem::remove_all(f.path());
         manager_ = tv::make<BenchManager>();
         manager_->initGame(layer_.get());
+        std::srand(7);  // after initGame, which seeds from the clock: the same columns every run
         manager_->clearAllStage();
         // The city: every outer building hit, one of them down to a ruin (a third of its energy
         // left in all).
@@ -148,12 +163,14 @@ public:
         Scheduler::sharedScheduler()->tick(dt);
         manager_->run(dt);
         const auto t1 = Clock::now();
+        const double cpu1 = threadMs();
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glPushMatrix();
         scene_->visit();
         glPopMatrix();
         director_->openGLView()->swapBuffers();
         const auto t2 = Clock::now();
+        p.drawCpu = threadMs() - cpu1;
         glFinish();
         const auto t3 = Clock::now();
         p.update = std::chrono::duration<double, std::milli>(t1 - t0).count();
@@ -201,8 +218,8 @@ void BM_PlayFrame(benchmark::State& state) {
             const Summary empty = measure(screen, 0, nullptr);
             size_t alive = 0;
             const Summary busy = measure(screen, zombies, &alive);
-            const char* names[4] = {"update", "draw", "finish", "frame"};
-            for (int k = 0; k < 4; ++k) {
+            const char* names[Summary::kParts] = {"update", "draw", "finish", "frame", "draw_cpu"};
+            for (int k = 0; k < Summary::kParts; ++k) {
                 state.counters[std::string(names[k]) + "_mean_ms"] = busy.mean[k];
                 state.counters[std::string(names[k]) + "_p95_ms"] = busy.p95[k];
             }
