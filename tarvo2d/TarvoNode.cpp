@@ -147,8 +147,24 @@ void TarvoNode::sortChildren() const {
         auto at = std::upper_bound(begin, mid, *mid, byZ);
         std::rotate(at, mid, children_.end());
     } else {
-        std::stable_sort(mid, children_.end(), byZ);
-        std::inplace_merge(begin, mid, children_.end(), byZ);
+        // Comparing the pointers would fetch each child's z from memory at every step; compact
+        // (z, position) keys are read once and sorted in cache. The position breaks ties, so the
+        // order is stable and the ordered prefix stays ahead of equal z that came later.
+        struct Key {
+            int z;
+            uint32_t at;
+        };
+        const size_t n = children_.size();
+        std::vector<Key> keys(n);
+        for (size_t i = 0; i < n; ++i) keys[i] = {children_[i]->zOrder_, static_cast<uint32_t>(i)};
+        auto less = [](Key a, Key b) { return a.z < b.z || (a.z == b.z && a.at < b.at); };
+        const auto keysMid = keys.begin() + static_cast<std::ptrdiff_t>(sortedChildren_);
+        std::sort(keysMid, keys.end(), less);
+        std::inplace_merge(keys.begin(), keysMid, keys.end(), less);
+        std::vector<tv::RefPtr<TarvoNode>> ordered;
+        ordered.reserve(children_.capacity());
+        for (const Key& k : keys) ordered.push_back(std::move(children_[k.at]));
+        children_.swap(ordered);
     }
     sortedChildren_ = children_.size();
     const_cast<TarvoNode*>(this)->childrenWereSorted();
