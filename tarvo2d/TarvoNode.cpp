@@ -159,7 +159,22 @@ void TarvoNode::sortChildren() const {
         for (size_t i = 0; i < n; ++i) keys[i] = {children_[i]->zOrder_, static_cast<uint32_t>(i)};
         auto less = [](Key a, Key b) { return a.z < b.z || (a.z == b.z && a.at < b.at); };
         const auto keysMid = keys.begin() + static_cast<std::ptrdiff_t>(sortedChildren_);
-        std::sort(keysMid, keys.end(), less);
+        // z is usually a handful of small values: then a counting sort, which keeps arrival order
+        // by itself, costs O(n) instead of O(n log n).
+        const auto [lo, hi] = std::minmax_element(keysMid, keys.end(), [](Key a, Key b) { return a.z < b.z; });
+        const int64_t range = static_cast<int64_t>(hi->z) - lo->z + 1;
+        const auto tail = static_cast<int64_t>(keys.end() - keysMid);
+        if (range <= 2 * tail + 256) {
+            const int base = lo->z;
+            std::vector<uint32_t> start(static_cast<size_t>(range) + 1, 0);
+            for (auto k = keysMid; k != keys.end(); ++k) ++start[static_cast<size_t>(k->z - base) + 1];
+            for (size_t v = 1; v < start.size(); ++v) start[v] += start[v - 1];
+            std::vector<Key> counted(static_cast<size_t>(tail));
+            for (auto k = keysMid; k != keys.end(); ++k) counted[start[static_cast<size_t>(k->z - base)]++] = *k;
+            std::copy(counted.begin(), counted.end(), keysMid);
+        } else {
+            std::sort(keysMid, keys.end(), less);
+        }
         std::inplace_merge(keys.begin(), keysMid, keys.end(), less);
         std::vector<tv::RefPtr<TarvoNode>> ordered;
         ordered.reserve(children_.capacity());

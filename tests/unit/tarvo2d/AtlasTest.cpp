@@ -582,10 +582,12 @@ struct OrderOp {
     int b;
 };
 
-std::vector<OrderOp> scrambledAdds(int n, bool readsBetween) {
+// n adds with z of `spread` values, `step` apart, in a scrambled order.
+std::vector<OrderOp> scrambledAdds(int n, bool readsBetween, uint32_t spread = 8, int step = 1) {
     std::vector<OrderOp> ops;
     for (int i = 0; i < n; ++i) {
-        ops.push_back({'a', i, static_cast<int>((static_cast<uint32_t>(i) * 2654435761u) >> 29) - 4});
+        const uint32_t h = (static_cast<uint32_t>(i) * 2654435761u) >> 8;
+        ops.push_back({'a', i, (static_cast<int>(h % spread) - static_cast<int>(spread / 2)) * step});
         if (readsBetween && i % 3 == 2) ops.push_back({'c', 0, 0});
     }
     return ops;
@@ -601,6 +603,9 @@ TEST(ChildOrder, DeferredOrderMatchesInsertingInPlace) {
     std::vector<Case> cases = {
         {"mixed z, one read at the end", scrambledAdds(200, false)},
         {"mixed z, reads between adds", scrambledAdds(200, true)},
+        {"z spread far wider than the children", scrambledAdds(200, false, 2000000000u)},
+        {"z spread a little wider than the children", scrambledAdds(100, false, 700)},
+        {"many equal z far apart", scrambledAdds(200, false, 3, 1000000000)},
         {"equal z keeps arrival order", {{'a', 0, 3}, {'a', 1, 3}, {'a', 2, 3}, {'a', 3, 3}}},
         {"falling z, each read", {{'a', 0, 3}, {'c', 0, 0}, {'a', 1, 2}, {'c', 0, 0}, {'a', 2, 1}, {'c', 0, 0}}},
         {"reorder to an equal z goes after its siblings, pending adds too",
