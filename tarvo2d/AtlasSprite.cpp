@@ -79,10 +79,29 @@ std::string AtlasSprite::description() const {
 
 void AtlasSprite::pushQuad() {
     if (atlasIndex_ == kAtlasIndexNone || !textureAtlas_) {
-        dirty_ = true;
+        geometryDirty_ = true;
     } else {
+        // The slot holds the current corners.
+        takeCornersFromSlot();
         textureAtlas_->updateQuad(&quad_, atlasIndex_);
     }
+}
+
+void AtlasSprite::takeCornersFromSlot() {
+    if (!textureAtlas_ || atlasIndex_ >= textureAtlas_->totalQuads()) return;
+    const tvV3F_C4B_T2F_Quad& slot = textureAtlas_->quads()[atlasIndex_];
+    quad_.tl.vertices = slot.tl.vertices;
+    quad_.bl.vertices = slot.bl.vertices;
+    quad_.tr.vertices = slot.tr.vertices;
+    quad_.br.vertices = slot.br.vertices;
+}
+
+const tvV3F_C4B_T2F_Quad& AtlasSprite::quad() const {
+    const uint32_t index = atlasIndex();  // puts the manager's children and quads in order first
+    if (index != kAtlasIndexNone && textureAtlas_ && index < textureAtlas_->totalQuads()) {
+        return textureAtlas_->quads()[index];
+    }
+    return quad_;
 }
 
 // Texture rectangle
@@ -93,7 +112,7 @@ void AtlasSprite::setTextureRect(tv::Rect rect) {
     pushQuad();
     if (rect.size.width != contentSize_.width || rect.size.height != contentSize_.height) {
         setContentSize(rect.size);
-        dirty_ = true;
+        geometryDirty_ = true;
     }
 }
 
@@ -149,37 +168,33 @@ void AtlasSprite::updateColor() { pushQuad(); }
 
 // Geometry
 
-void AtlasSprite::setPosition(tv::Point p) {
-    TarvoNode::setPosition(p);
-    dirty_ = true;
-}
 void AtlasSprite::setRotation(float r) {
     TarvoNode::setRotation(r);
-    dirty_ = true;
+    geometryDirty_ = true;
 }
 void AtlasSprite::setScale(float s) {
     TarvoNode::setScale(s);
-    dirty_ = true;
+    geometryDirty_ = true;
 }
 void AtlasSprite::setScaleX(float s) {
     TarvoNode::setScaleX(s);
-    dirty_ = true;
+    geometryDirty_ = true;
 }
 void AtlasSprite::setScaleY(float s) {
     TarvoNode::setScaleY(s);
-    dirty_ = true;
+    geometryDirty_ = true;
 }
 void AtlasSprite::setAnchorPoint(tv::Point p) {
     TarvoNode::setAnchorPoint(p);
-    dirty_ = true;
+    geometryDirty_ = true;
 }
 void AtlasSprite::setVertexZ(float z) {
     TarvoNode::setVertexZ(z);
-    dirty_ = true;
+    geometryDirty_ = true;
 }
 void AtlasSprite::setVisible(bool v) {
     TarvoNode::setVisible(v);
-    dirty_ = true;
+    geometryDirty_ = true;
 }
 
 TarvoNode* AtlasSprite::addChild(TarvoNode*, int, int) {
@@ -192,41 +207,16 @@ void AtlasSprite::insertInAtlasAtIndex(uint32_t index) {
     textureAtlas_->insertQuad(&quad_, index);
 }
 
-void AtlasSprite::updatePosition() {
-    // Only the corners change: they go into the sprite's own quad and straight into its atlas
-    // slot, whose colours and texture coordinates are already the sprite's.
-    tvVertex3F corners[4];  // tl, bl, tr, br
-    if (!visible_) {
-        corners[0] = corners[1] = corners[2] = corners[3] = tvVertex3F{};
-    } else {
-        const float sx = scaleX_, sy = scaleY_;
-        const float x1 = -transformAnchor_.x * sx, y1 = -transformAnchor_.y * sy;
-        const float x2 = x1 + rect_.size.width * sx, y2 = y1 + rect_.size.height * sy;
-        const float px = position_.x, py = position_.y, z = vertexZ_;
-        if (rotation_ == 0) {
-            corners[1] = {px + x1, py + y1, z};
-            corners[3] = {px + x2, py + y1, z};
-            corners[0] = {px + x1, py + y2, z};
-            corners[2] = {px + x2, py + y2, z};
-        } else {
-            // A positive rotation turns the sprite clockwise, as the node transform does.
-            const float r = -rotation_ * tv::kPI / 180.0f;
-            const float c = std::cos(r), s = std::sin(r);
-            auto corner = [&](float X, float Y) { return tvVertex3F{px + X * c - Y * s, py + X * s + Y * c, z}; };
-            corners[1] = corner(x1, y1);
-            corners[3] = corner(x2, y1);
-            corners[0] = corner(x1, y2);
-            corners[2] = corner(x2, y2);
-        }
-    }
-    quad_.tl.vertices = corners[0];
-    quad_.bl.vertices = corners[1];
-    quad_.tr.vertices = corners[2];
-    quad_.br.vertices = corners[3];
-    if (atlasIndex_ != kAtlasIndexNone && textureAtlas_) {
-        textureAtlas_->updateQuadVertices(corners, atlasIndex_);
-        dirty_ = false;
-    }
+void AtlasSprite::rotatedCorners(float x1, float y1, float x2, float y2, tvVertex3F (&corners)[4]) const {
+    // A positive rotation turns the sprite clockwise, as the node transform does.
+    const float px = position_.x, py = position_.y, z = vertexZ_;
+    const float r = -rotation_ * tv::kPI / 180.0f;
+    const float c = std::cos(r), s = std::sin(r);
+    auto corner = [&](float X, float Y) { return tvVertex3F{px + X * c - Y * s, py + X * s + Y * c, z}; };
+    corners[1] = corner(x1, y1);
+    corners[3] = corner(x2, y1);
+    corners[0] = corner(x1, y2);
+    corners[2] = corner(x2, y2);
 }
 
 // Frames

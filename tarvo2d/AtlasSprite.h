@@ -1,9 +1,12 @@
 #pragma once
 // AtlasSprite: a node that shows one rectangle of its manager's texture and lives as one quad in
 // the manager's atlas, at the slot equal to its position among the manager's children. It keeps
-// its own copy of the quad: geometry changes (position, rotation, scale, anchor, z, visibility)
-// only mark it dirty, and the manager recomputes the corners before drawing; colour, opacity and
-// texture-rectangle changes are written into the atlas at once.
+// its own copy of the quad for when it is in no atlas; while it has a slot, the corner positions
+// live only in the slot (the manager rewrites them for every moved sprite on every frame, so they
+// are written once) and are copied back when the sprite leaves it. Geometry changes (position,
+// rotation, scale, anchor, z, visibility) only mark it dirty, and the manager recomputes the
+// corners before drawing; colour, opacity and texture-rectangle changes are written into the
+// atlas at once.
 //
 // The sprite keeps a counted reference to its manager's atlas, so changing it after the manager
 // is gone is harmless. It may only be added to the manager it was made for.
@@ -83,11 +86,16 @@ public:
         if (parent_) parent_->children();
         return atlasIndex_;
     }
-    // Only records the slot (the manager keeps it equal to the sprite's position).
-    void setIndex(uint32_t index) { atlasIndex_ = index; }
+    // Only records the slot (the manager keeps it equal to the sprite's position). Leaving the
+    // atlas (kAtlasIndexNone) first takes the corners back from the slot.
+    void setIndex(uint32_t index) {
+        if (index == kAtlasIndexNone && atlasIndex_ != kAtlasIndexNone) takeCornersFromSlot();
+        atlasIndex_ = index;
+    }
     tv::Rect textureRect() const { return rect_; }
-    const tvV3F_C4B_T2F_Quad& quad() const { return quad_; }
-    bool dirty() const { return dirty_; }
+    // The sprite's quad: its atlas slot while it has one, else its own copy.
+    const tvV3F_C4B_T2F_Quad& quad() const;
+    bool dirty() const { return geometryDirty_; }
     bool flipX() const { return flipX_; }
     bool flipY() const { return flipY_; }
 
@@ -104,7 +112,10 @@ public:
     void setOpacityModifyRGB(bool on) { opacityModifyRGB_ = on; }
 
     // Geometry: the node's setter, then dirty.
-    void setPosition(tv::Point p) override;
+    void setPosition(tv::Point p) override {
+        TarvoNode::setPosition(p);
+        geometryDirty_ = true;
+    }
     void setRotation(float r) override;
     void setScale(float s) override;
     void setScaleX(float s) override;
@@ -121,10 +132,31 @@ public:
 
     // Takes slot i and inserts the sprite's quad there.
     void insertInAtlasAtIndex(uint32_t index);
-    // Recomputes the corners and writes the quad at the sprite's slot (the manager's draw does).
-    void updatePosition();
+    // Recomputes the corners and writes them into the sprite's slot (the manager's draw does);
+    // a sprite in no atlas keeps them in its own quad and stays dirty.
+    void updatePosition() {
+        tvVertex3F corners[4];  // tl, bl, tr, br
+        computeCorners(corners);
+        if (atlasIndex_ != kAtlasIndexNone && textureAtlas_) {
+            textureAtlas_->updateQuadVertices(corners, atlasIndex_);
+            geometryDirty_ = false;
+        } else {
+            quad_.tl.vertices = corners[0];
+            quad_.bl.vertices = corners[1];
+            quad_.tr.vertices = corners[2];
+            quad_.br.vertices = corners[3];
+        }
+    }
     void updateTextureCoords();
     void updateColor();
+    // Asks the processor to load what updatePosition reads, some sprites before the manager's
+    // walk gets to this one: the sprites lie apart in memory, and the walk would otherwise wait
+    // for each of them.
+    void prefetchForUpdate() const {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&visible_);
+                __builtin_prefetch(&rect_.size);
+    }
 
     // Frames are texture rectangles (AtlasSpriteFrame) of the manager's texture.
     void addAnimation(TarvoAnimation* animation) override;
@@ -143,12 +175,34 @@ private:
     void initAnimationDictionary();
     // Writes the quad now when the sprite has a slot, else leaves it for the next draw.
     void pushQuad();
+    // The corners of the current geometry, in the order tl, bl, tr, br.
+    void computeCorners(tvVertex3F (&corners)[4]) const {
+        if (!visible_) {
+            corners[0] = corners[1] = corners[2] = corners[3] = tvVertex3F{};
+            return;
+        }
+        const float sx = scaleX_, sy = scaleY_;
+        const float x1 = -transformAnchor_.x * sx, y1 = -transformAnchor_.y * sy;
+        const float x2 = x1 + rect_.size.width * sx, y2 = y1 + rect_.size.height * sy;
+        if (rotation_ != 0) {
+            rotatedCorners(x1, y1, x2, y2, corners);
+            return;
+        }
+        const float px = position_.x, py = position_.y, z = vertexZ_;
+        corners[1] = {px + x1, py + y1, z};
+        corners[3] = {px + x2, py + y1, z};
+        corners[0] = {px + x1, py + y2, z};
+        corners[2] = {px + x2, py + y2, z};
+    }
+    void rotatedCorners(float x1, float y1, float x2, float y2, tvVertex3F (&corners)[4]) const;
+    void takeCornersFromSlot();
 
-    tv::RefPtr<TextureAtlas> textureAtlas_;
+    // What the manager's walk reads for every sprite, side by side (the dirty flag is the
+    // node's geometryDirty_).
     uint32_t atlasIndex_ = kAtlasIndexNone;
+    tv::RefPtr<TextureAtlas> textureAtlas_;
     tv::Rect rect_;
     tvV3F_C4B_T2F_Quad quad_{};
-    bool dirty_ = true;
     uint8_t opacity_ = 255;
     tvColor3B color_ = tvWHITE;
     bool opacityModifyRGB_ = false;

@@ -166,8 +166,12 @@ void AtlasSpriteManager::visit() {
 }
 
 void AtlasSpriteManager::draw() {
-    for (const auto& c : children()) {
-        AtlasSprite* s = spriteOf(c);
+    const auto& kids = children();
+    const size_t n = kids.size();
+    constexpr size_t kAhead = 8;
+    for (size_t j = 0; j < n; ++j) {
+        if (j + kAhead < n) spriteOf(kids[j + kAhead])->prefetchForUpdate();
+        AtlasSprite* s = spriteOf(kids[j]);
         if (s->dirty()) s->updatePosition();
     }
     if (totalSprites_ == 0) return;

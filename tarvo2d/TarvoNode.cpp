@@ -69,10 +69,6 @@ void TarvoNode::setScale(float s) {
     scaleX_ = scaleY_ = s;
     isTransformDirty_ = isInverseDirty_ = true;
 }
-void TarvoNode::setPosition(tv::Point p) {
-    position_ = p;
-    isTransformDirty_ = isInverseDirty_ = true;
-}
 void TarvoNode::setRelativeAnchorPoint(bool r) {
     relativeAnchorPoint_ = r;
     isTransformDirty_ = isInverseDirty_ = true;

@@ -49,7 +49,10 @@ public:
     float scale() const;
     virtual void setScale(float s);
     tv::Point position() const { return position_; }
-    virtual void setPosition(tv::Point p);
+    virtual void setPosition(tv::Point p) {
+        position_ = p;
+        isTransformDirty_ = isInverseDirty_ = true;
+    }
     bool relativeAnchorPoint() const { return relativeAnchorPoint_; }
     virtual void setRelativeAnchorPoint(bool r);
     tv::Point anchorPoint() const { return anchorPoint_; }
@@ -159,6 +162,10 @@ protected:
     tv::AffineTransform inverse_;
     bool isTransformDirty_ = true;
     bool isInverseDirty_ = true;
+    // For a subclass that draws from its own copy of the geometry (an atlas sprite's corners):
+    // set by its geometry setters, cleared when it has redrawn the copy. It sits beside the
+    // node's own flags, in what would be padding, so moving such a node writes one place.
+    bool geometryDirty_ = true;
     float vertexZ_ = 0;
     bool visible_ = true;
     tv::RefPtr<Camera> camera_;

@@ -81,14 +81,8 @@ void TextureAtlas::updateQuad(const tvV3F_C4B_T2F_Quad* quad, uint32_t index) {
     quads_[index] = *quad;
 }
 
-void TextureAtlas::updateQuadVertices(const tvVertex3F (&corners)[4], uint32_t index) {
-    TV_ASSERT_AT(index < capacity_, kFile, 131, "updateQuadWithTexture: Invalid index");
-    totalQuads_ = std::max(totalQuads_, index + 1);
-    tvV3F_C4B_T2F_Quad& q = quads_[index];
-    q.tl.vertices = corners[0];
-    q.bl.vertices = corners[1];
-    q.tr.vertices = corners[2];
-    q.br.vertices = corners[3];
+void TextureAtlas::failUpdateIndex() const {
+    tv::raiseAssertion("updateQuadVertices", kFile, 131, "updateQuadWithTexture: Invalid index");
 }
 
 void TextureAtlas::insertQuad(const tvV3F_C4B_T2F_Quad* quad, uint32_t index) {

@@ -49,7 +49,16 @@ public:
     void updateQuad(const tvV3F_C4B_T2F_Quad* quad, uint32_t index);
     // Overwrites only the corners' positions of slot i (i < capacity), in the order tl, bl, tr,
     // br; totalQuads becomes at least i + 1.
-    void updateQuadVertices(const tvVertex3F (&corners)[4], uint32_t index);
+    // Inline: atlas sprites call it for every moved sprite on every frame.
+    void updateQuadVertices(const tvVertex3F (&corners)[4], uint32_t index) {
+        if (index >= capacity_) failUpdateIndex();
+        if (index >= totalQuads_) totalQuads_ = index + 1;
+        tvV3F_C4B_T2F_Quad& q = quads_[index];
+        q.tl.vertices = corners[0];
+        q.bl.vertices = corners[1];
+        q.tr.vertices = corners[2];
+        q.br.vertices = corners[3];
+    }
     // Inserts at slot i, moving the quads from i on up by one. Refused (assertion) when i is
     // beyond the capacity or past the last quad, or when the atlas is full: the atlas never
     // grows by itself.
@@ -80,6 +89,8 @@ public:
 private:
     TextureAtlas() = default;
     bool allocate(uint32_t capacity);
+    // The failed index assertion of updateQuadVertices.
+    [[noreturn]] void failUpdateIndex() const;
 
     uint32_t totalQuads_ = 0;
     uint32_t capacity_ = 0;
