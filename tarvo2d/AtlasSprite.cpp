@@ -87,7 +87,7 @@ void AtlasSprite::pushQuad() {
     }
 }
 
-void AtlasSprite::takeCornersFromSlot() {
+void AtlasSprite::takeCornersFromSlot() const {
     if (!textureAtlas_ || atlasIndex_ >= textureAtlas_->totalQuads()) return;
     const tvV3F_C4B_T2F_Quad& slot = textureAtlas_->quads()[atlasIndex_];
     quad_.tl.vertices = slot.tl.vertices;
@@ -97,10 +97,7 @@ void AtlasSprite::takeCornersFromSlot() {
 }
 
 const tvV3F_C4B_T2F_Quad& AtlasSprite::quad() const {
-    const uint32_t index = atlasIndex();  // puts the manager's children and quads in order first
-    if (index != kAtlasIndexNone && textureAtlas_ && index < textureAtlas_->totalQuads()) {
-        return textureAtlas_->quads()[index];
-    }
+    if (atlasIndex() != kAtlasIndexNone) takeCornersFromSlot();  // the manager's children in order first
     return quad_;
 }
 

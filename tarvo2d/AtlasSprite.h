@@ -93,7 +93,7 @@ public:
         atlasIndex_ = index;
     }
     tv::Rect textureRect() const { return rect_; }
-    // The sprite's quad: its atlas slot while it has one, else its own copy.
+    // The sprite's own quad, with the corners its slot holds while it has one.
     const tvV3F_C4B_T2F_Quad& quad() const;
     bool dirty() const { return geometryDirty_; }
     bool flipX() const { return flipX_; }
@@ -195,14 +195,14 @@ private:
         corners[2] = {px + x2, py + y2, z};
     }
     void rotatedCorners(float x1, float y1, float x2, float y2, tvVertex3F (&corners)[4]) const;
-    void takeCornersFromSlot();
+    void takeCornersFromSlot() const;
 
     // What the manager's walk reads for every sprite, side by side (the dirty flag is the
     // node's geometryDirty_).
     uint32_t atlasIndex_ = kAtlasIndexNone;
     tv::RefPtr<TextureAtlas> textureAtlas_;
     tv::Rect rect_;
-    tvV3F_C4B_T2F_Quad quad_{};
+    mutable tvV3F_C4B_T2F_Quad quad_{};  // its corners are stale while the sprite has a slot
     uint8_t opacity_ = 255;
     tvColor3B color_ = tvWHITE;
     bool opacityModifyRGB_ = false;

@@ -456,6 +456,32 @@ TEST(AtlasSprite, InvisibleKeepsItsSlotAndCoversNothing) {
     }
 }
 
+// While a sprite has a slot its corners are written only there: a colour change keeps them, and
+// a sprite that leaves the atlas takes them along into its own quad and back into a new slot.
+TEST(AtlasSprite, CornersGoWithTheSpriteInAndOutOfTheAtlas) {
+    auto m = manager();
+    m->addChild(spriteAt(*m, 0));
+    auto s = m->createSpriteWithRect({0, 0, 20, 10});
+    m->addChild(s);
+    s->setPosition({100, 100});
+    s->updatePosition();
+    m->removeChild(s.get(), false);
+    EXPECT_EQ(s->quad().bl.vertices.x, 90);
+    EXPECT_EQ(s->quad().tr.vertices.y, 105);
+    m->addChild(s, -1);  // before the other sprite: slot 0
+    EXPECT_EQ(s->atlasIndex(), 0u);
+    EXPECT_EQ(m->textureAtlas()->quads()[0].bl.vertices.x, 90);
+    EXPECT_EQ(m->textureAtlas()->quads()[0].tr.vertices.y, 105);
+
+    s->setPosition({200, 100});
+    s->updatePosition();
+    s->setColor({1, 2, 3});
+    const tvV3F_C4B_T2F_Quad& q = m->textureAtlas()->quads()[0];
+    EXPECT_EQ(q.bl.vertices.x, 190);
+    EXPECT_EQ(q.bl.colors, (tvColor4B{1, 2, 3, 255}));
+    expectInStep(*m);
+}
+
 TEST(AtlasSprite, TextureCoordinatesWithFlips) {
     struct UV {
         float u, v;
