@@ -8,7 +8,9 @@
 //   plain  plain Sprite nodes under one node, one draw each (each shows a whole 4 x 4 texture;
 //          8 textures, each shown by a run of N/8 sprites in a row).
 // BM_Frame/N reports each way's ms per frame (the least of 8 blocks of frames) and its speed as a
-// ratio to raw (raw time / its time: 1 is as fast as raw). Page faults per frame are counted too.
+// ratio to raw (raw time / its time: 1 is as fast as raw). Page faults per frame are counted too,
+// and the main thread's own processor time (_cpu_ms, /raw_cpu): the part the engine's node work
+// adds to, less moved by other load on the machine than the time the rasteriser threads take.
 // BM_AddChildren/N adds N children with mixed z (or rising z) to a node and to atlas sprite
 // managers and reports the time per child.
 #include <benchmark/benchmark.h>
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -199,6 +202,14 @@ private:
     std::vector<uint16_t> indices_;
 };
 
+// The calling thread's processor time in seconds: the main thread's own work, without the
+// driver's rasteriser threads and without waiting for them.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 long pageFaults() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -226,6 +237,8 @@ void BM_Frame(benchmark::State& state) {
     const int framesPerBlock = std::max(3, 400 / std::max(1, n / 100));
     double best[kWays] = {1e30, 1e30, 1e30};
     double sum[kWays] = {};
+    double bestCpu[kWays] = {1e30, 1e30, 1e30};
+    double sumCpu[kWays] = {};
     long faults[kWays] = {};
     int f = 1, inBlock = 0, blocks = 0;
     for (auto _ : state) {
@@ -233,7 +246,9 @@ void BM_Frame(benchmark::State& state) {
         for (int k = 0; k < kWays; ++k) {
             const long pf = pageFaults();
             const auto t0 = Clock::now();
+            const double c0 = threadSeconds();
             ways[k]->frame(f);
+            sumCpu[k] += threadSeconds() - c0;
             sum[k] += std::chrono::duration<double>(Clock::now() - t0).count();
             faults[k] += pageFaults() - pf;
         }
@@ -241,7 +256,9 @@ void BM_Frame(benchmark::State& state) {
         if (++inBlock == framesPerBlock) {
             for (int k = 0; k < kWays; ++k) {
                 best[k] = std::min(best[k], sum[k] / inBlock);
+                bestCpu[k] = std::min(bestCpu[k], sumCpu[k] / inBlock);
                 sum[k] = 0;
+                sumCpu[k] = 0;
             }
             inBlock = 0;
             ++blocks;
@@ -252,7 +269,9 @@ void BM_Frame(benchmark::State& state) {
     for (int k = 0; k < kWays; ++k) {
         state.counters[std::string(names[k]) + "_ms"] = best[k] * 1e3;
         state.counters[std::string(names[k]) + "_faults"] = static_cast<double>(faults[k]) / frames;
+        state.counters[std::string(names[k]) + "_cpu_ms"] = bestCpu[k] * 1e3;
         if (k > 0) state.counters[std::string(names[k]) + "/raw"] = best[0] / best[k];
+        if (k > 0) state.counters[std::string(names[k]) + "/raw_cpu"] = bestCpu[0] / bestCpu[k];
     }
 }
 BENCHMARK(BM_Frame)->Arg(2000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(1);
