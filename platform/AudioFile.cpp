@@ -15,9 +15,12 @@ std::unique_ptr<AudioFile> AudioFile::open(const std::string& path) {
     SDL_AudioSpec spec;
     Uint8* data = nullptr;
     Uint32 length = 0;
-    // The loader allocates what the header claims: check the claims first.
-    if (!checkWavFile(path, nullptr)) return nullptr;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &data, &length)) return nullptr;
+    // The loader allocates what the header claims: check the claims first, in the bytes it loads.
+    std::string bytes;
+    if (!readWavFile(path, &bytes, nullptr) || bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
+        return nullptr;
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!source || !SDL_LoadWAV_RW(source, /*freesrc=*/1, &spec, &data, &length)) return nullptr;
     std::unique_ptr<AudioFile> file(new AudioFile);
     file->format_ = AudioFormat{spec.freq, spec.channels, spec.format};
     file->data_ = data;

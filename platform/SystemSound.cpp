@@ -2,6 +2,7 @@
 
 #include <SDL_mixer.h>
 
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -75,12 +76,14 @@ int32_t createSystemSound(const std::string& path, SystemSoundID* id) {
     startEffectMix();
     // The mixer allocates what a WAV header claims and takes other formats by their magic:
     // only a WAV whose sizes hold reaches it.
-    std::string why;
-    if (!checkWavFile(path, &why)) {
+    std::string why, bytes;
+    if (!readWavFile(path, &bytes, &why)) {
         tv::log("Audio: %s is refused (%s); it plays as silence", path.c_str(), why.c_str());
         return kUnreadable;
     }
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return kUnreadable;
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    Mix_Chunk* chunk = source ? Mix_LoadWAV_RW(source, /*freesrc=*/1) : nullptr;
     if (!chunk) return kUnreadable;
     Registry& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);

@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
+
+#include "AtomicFile.h"
 
 namespace platform {
 namespace {
@@ -85,6 +88,17 @@ bool checkWavFile(const std::string& path, std::string* why) {
                    std::fread(out, 1, count, file.get()) == count;
         },
         why);
+}
+
+bool readWavFile(const std::string& path, std::string* bytes, std::string* why) {
+    std::string data;
+    if (!readWholeFile(path, &data)) {
+        if (why) *why = "cannot be read";
+        return false;
+    }
+    if (!checkWavBytes(reinterpret_cast<const uint8_t*>(data.data()), data.size(), why)) return false;
+    *bytes = std::move(data);
+    return true;
 }
 
 }  // namespace platform

@@ -14,5 +14,9 @@ namespace platform {
 bool checkWavBytes(const uint8_t* data, size_t size, std::string* why);
 // The same for a file, reading only the chunk headers; a file that cannot be read is refused.
 bool checkWavFile(const std::string& path, std::string* why);
+// Reads the whole file into *bytes and checks those very bytes, for a loader that then takes
+// them from memory: the file is read once, and what is loaded is what was checked. False (with
+// *why) when the file cannot be read or is refused.
+bool readWavFile(const std::string& path, std::string* bytes, std::string* why);
 
 }  // namespace platform
