@@ -36,6 +36,9 @@ public:
 
     int voicesInUse() const;
     int voicesOf(uint32_t sound) const;
+    // Plays started so far, restarts of a copy included.
+    uint64_t starts() const { return starts_; }
+    int channels() const { return channels_; }
     // The gain the effects had at the end of the last mix (1: untouched).
     float gain() const { return gain_; }
 

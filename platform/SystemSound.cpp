@@ -23,8 +23,6 @@ struct Registry {
     std::unordered_map<SystemSoundID, Mix_Chunk*> chunks;
     SystemSoundID nextID = 1;
     std::unique_ptr<EffectMixer> mixer;  // none until the output is open in 16-bit samples
-    int channels = 0;
-    uint64_t starts = 0;
     SystemSoundOutputTap tap;
 };
 
@@ -43,7 +41,7 @@ void mixEffects(void* data, Uint8* stream, int len) {
     if (!r.mixer) return;
     auto* samples = reinterpret_cast<int16_t*>(stream);
     const size_t count = static_cast<size_t>(len) / sizeof(int16_t);
-    r.mixer->mix(samples, count / static_cast<size_t>(r.channels));
+    r.mixer->mix(samples, count / static_cast<size_t>(r.mixer->channels()));
     if (r.tap) r.tap(samples, count);
 }
 
@@ -62,7 +60,6 @@ void startEffectMix() {
         {
             std::lock_guard<std::mutex> lock(r.mutex);
             r.mixer = std::make_unique<EffectMixer>(channels, rate);
-            r.channels = channels;
         }
         Mix_SetPostMix(mixEffects, &r);
     });
@@ -100,10 +97,10 @@ void playSystemSound(SystemSoundID id) {
     auto it = r.chunks.find(id);
     if (it == r.chunks.end() || !r.mixer) return;
     // Chunks are loaded in the output's format: interleaved 16-bit samples.
-    const size_t frames = it->second->alen / (sizeof(int16_t) * static_cast<size_t>(r.channels));
+    const size_t frames = it->second->alen / (sizeof(int16_t) * static_cast<size_t>(r.mixer->channels()));
     // With every voice busy with other sounds the effect is dropped, as a phone drops a sound it
     // cannot mix.
-    if (r.mixer->play(id, reinterpret_cast<const int16_t*>(it->second->abuf), frames)) ++r.starts;
+    r.mixer->play(id, reinterpret_cast<const int16_t*>(it->second->abuf), frames);
 }
 
 void disposeSystemSound(SystemSoundID id) {
@@ -135,7 +132,7 @@ int playingCopiesOfSystemSound(SystemSoundID id) {
 uint64_t systemSoundStarts() {
     Registry& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
-    return r.starts;
+    return r.mixer ? r.mixer->starts() : 0;
 }
 
 void stopAllSystemSounds() {
