@@ -70,19 +70,40 @@ void showFront() {
     TouchDispatcher::sharedDispatcher()->addTargetedDelegate(made.get(), AlertPanel::kTouchPriority, true);
 }
 
-// Closes the open alert with the answer and opens the next.
-void finish(int answer) {
+// Closes the open alert with the answer, whoever gives it (a tap, a key, the script): false,
+// with nothing changed, when no alert is open or it has no such button. The next in line is
+// not put on screen here.
+bool answerFront(int answer) {
+    if (inLine().empty() || answer < 0 || static_cast<size_t>(answer) >= inLine().front().record.buttons.size())
+        return false;
     Waiting done = std::move(inLine().front());
     inLine().pop_front();
     if (done.callback) {
         RunLoop::main().post([callback = std::move(done.callback), answer] { callback(answer); });
     }
+    return true;
+}
+
+// Answers the open alerts from the script's queue, while both last; true when one was answered.
+bool answerFromScript() {
+    std::deque<int>& answers = alertAnswers();
+    bool answered = false;
+    while (!inLine().empty() && !answers.empty()) {
+        const int answer = answers.front();
+        answers.pop_front();
+        if (answerFront(answer)) {
+            answered = true;
+        } else {
+            tv::log("Alert: the scripted answer %d names no button; the alert is left unanswered", answer);
+        }
+    }
+    return answered;
 }
 
 void ask(AlertRecord record, AlertCallback callback) {
     records().push_back(record);
     inLine().push_back({g_nextId++, std::move(record), std::move(callback)});
-    takeScriptedAlertAnswers();
+    answerFromScript();
     showFront();
 }
 
@@ -112,10 +133,8 @@ const AlertRecord* openAlert() { return inLine().empty() ? nullptr : &inLine().f
 size_t alertsInLine() { return inLine().size(); }
 
 bool answerOpenAlert(int buttonIndex) {
-    const AlertRecord* open = openAlert();
-    if (!open || buttonIndex < 0 || static_cast<size_t>(buttonIndex) >= open->buttons.size()) return false;
-    finish(buttonIndex);
-    takeScriptedAlertAnswers();
+    if (!answerFront(buttonIndex)) return false;
+    answerFromScript();
     showFront();
     return true;
 }
@@ -127,19 +146,7 @@ bool pressAlertKey(AlertKey key) {
 }
 
 void takeScriptedAlertAnswers() {
-    std::deque<int>& answers = alertAnswers();
-    bool answered = false;
-    while (!inLine().empty() && !answers.empty()) {
-        const int answer = answers.front();
-        answers.pop_front();
-        if (answer < 0 || static_cast<size_t>(answer) >= inLine().front().record.buttons.size()) {
-            tv::log("Alert: the scripted answer %d names no button; the alert is left unanswered", answer);
-            continue;
-        }
-        finish(answer);
-        answered = true;
-    }
-    if (answered) showFront();
+    if (answerFromScript()) showFront();
 }
 
 void dismissAllAlerts() {
