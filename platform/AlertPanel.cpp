@@ -289,16 +289,18 @@ bool AlertPanel::build(const AlertRecord& alert) {
         place(t.get(), at, capY, f, size);
         return t.get();
     };
+    // A centred text too wide for its room is shrunk about its middle.
+    auto fit = [](AlertText* t, float centerX, float room) {
+        if (t->width() <= room) return;
+        const float s = room / static_cast<float>(t->width());
+        t->setScale(s);
+        t->setPosition({std::round(centerX - t->width() * s / 2), t->position().y});
+    };
 
     float y = top - kPadTop - kTitleH / 2;
     if (AlertText* title = text(*big, kTitleSize, alert.title, kTitleTop, kTitleBottom, true, kCenterX, y,
                                 Align::Center)) {
-        if (title->width() > inner) {
-            // Too long for the panel: shrunk about its middle.
-            const float s = inner / static_cast<float>(title->width());
-            title->setScale(s);
-            title->setPosition({std::round(kCenterX - title->width() * s / 2), title->position().y});
-        }
+        fit(title, kCenterX, inner);
     }
     y -= kTitleH / 2 + kLineH / 2;
 
@@ -353,11 +355,7 @@ bool AlertPanel::build(const AlertRecord& alert) {
             AlertText* caption = text(*big, kTitleSize, alert.buttons[i], down ? kPressedCaption : kWhite,
                                       down ? kPressedCaption : kWhite, false, cx, cy + 2 - 2 * down, Align::Center);
             if (!caption) continue;
-            if (caption->width() > kButtonW - 20) {
-                const float s = (kButtonW - 20) / static_cast<float>(caption->width());
-                caption->setScale(s);
-                caption->setPosition({std::round(cx - caption->width() * s / 2), caption->position().y});
-            }
+            fit(caption, cx, kButtonW - 20);
             caption->setVisible(!down);
             (down ? b.pushedCaption : b.caption) = caption;
         }
