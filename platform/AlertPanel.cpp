@@ -263,17 +263,19 @@ bool AlertPanel::build(const AlertRecord& alert) {
     addChild(dim.get());
 
     // The game's panel: its rounded ends, and its plain middle stretched between them.
-    auto slice = [&](const char* file, float y, float h) -> Sprite* {
+    auto slice = [&](const char* file, float x, float y, float h) -> Sprite* {
         tv::RefPtr<Sprite> s = Sprite::create(file);
         if (!s || !s->texture()) return nullptr;
-        s->setPosition({kCenterX, y});
+        s->setPosition({x, y});
         if (h > 0) s->setScaleY(h / kBand);
         addChild(s.get());
         return s.get();
     };
-    if (!slice("alertPanelTop.png", top - kCap / 2, 0) || !slice("alertPanelBottom.png", bottom + kCap / 2, 0))
+    if (!slice("alertPanelTop.png", kCenterX, top - kCap / 2, 0) ||
+        !slice("alertPanelBottom.png", kCenterX, bottom + kCap / 2, 0))
         return false;
-    if (height > 2 * kCap && !slice("alertPanelMiddle.png", (top + bottom) / 2, height - 2 * kCap)) return false;
+    if (height > 2 * kCap && !slice("alertPanelMiddle.png", kCenterX, (top + bottom) / 2, height - 2 * kCap))
+        return false;
 
     // Texts are placed by the middle of their capitals.
     auto place = [&](AlertText* t, float x, float capY, const GlyphFont& f, float size) {
@@ -343,11 +345,9 @@ bool AlertPanel::build(const AlertRecord& alert) {
         const bool go = n > 1 && i == 0;
         Button b;
         b.rect = tv::Rect(cx - kButtonW / 2, cy - kButtonH / 2, kButtonW, kButtonH);
-        b.normal = slice(go ? "alertButtonGo_0.png" : "alertButton_0.png", cy, 0);
-        b.pushed = slice(go ? "alertButtonGo_1.png" : "alertButton_1.png", cy, 0);
+        b.normal = slice(go ? "alertButtonGo_0.png" : "alertButton_0.png", cx, cy, 0);
+        b.pushed = slice(go ? "alertButtonGo_1.png" : "alertButton_1.png", cx, cy, 0);
         if (!b.normal || !b.pushed) return false;
-        b.normal->setPosition({cx, cy});
-        b.pushed->setPosition({cx, cy});
         b.pushed->setVisible(false);
         // The face's middle is 2 points above the picture's (its shadow takes the bottom rows); on
         // the pushed face the caption sits 2 points lower, a shade greyer.
