@@ -87,12 +87,12 @@ int capMiddle(const GlyphFont& f, float size) {
 // Fonts
 
 const GlyphFont* GlyphFont::text() {
-    static GlyphFont f{"alertTextFont.png", 20, 20, 2, 15, 1, 4};
+    static GlyphFont f{"alertTextFont.png", 20, 20, 15, 1, 4};
     return loadOnce(&f);
 }
 
 const GlyphFont* GlyphFont::big() {
-    static GlyphFont f{"alertBigFont.png", 28, 28, 3, 21, 1, 6};
+    static GlyphFont f{"alertBigFont.png", 28, 28, 21, 1, 6};
     return loadOnce(&f);
 }
 

@@ -26,7 +26,6 @@ namespace platform {
 struct GlyphFont {
     std::string file;
     int cellW = 0, cellH = 0;
-    int pad = 0;       // the glyph origin's distance from the cell's left edge
     int baseline = 0;  // the baseline's distance from the cell's top
     int gap = 0;       // space between two glyphs' fills
     int space = 0;     // advance of a blank
