@@ -78,8 +78,7 @@ void MyGameManager::restartCampaignInPlace() {
     clearAllDamageEffect();
     initData();
     initStage();
-    // Only type 0 is owned again: the strip goes back to its start, where that type is shown.
-    m_missleIconStart = 0;
+    // Only type 0 is owned again, so the strip's clamp brings it back to its start.
     refreshMissleIcon();
     refreshEnergyBar();
     refreshScore();
