@@ -406,14 +406,12 @@ void AlertPanel::tvTouchMoved(Touch* touch, Event*) {
     press(buttonAt(touch) == trackedButton_ ? trackedButton_ : -1);
 }
 
-void AlertPanel::tvTouchEnded(Touch* touch, Event*) {
+void AlertPanel::tvTouchEnded(Touch* touch, Event* event) {
     if (touch != tracking_) return;
     tv::RefPtr<AlertPanel> self(this);  // answering takes the panel off the screen
     const int button = trackedButton_;
     const bool onIt = buttonAt(touch) == button;
-    tracking_ = nullptr;
-    trackedButton_ = -1;
-    press(-1);
+    tvTouchCancelled(touch, event);  // the button comes up either way
     if (onIt) answerOpenAlert(button);
 }
 
