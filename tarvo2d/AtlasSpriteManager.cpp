@@ -129,13 +129,10 @@ void AtlasSpriteManager::removeAllChildrenWithCleanup(bool cleanup) {
 }
 
 void AtlasSpriteManager::reorderChild(TarvoNode* child, int z) {
-    // In order first, so that slots equal positions; the child then goes to the end, after its
-    // equal-z siblings. Its quad follows it when the list is next put in order, or now if the
-    // child landed where the list is already in order.
-    children();
+    // The base puts the list in order first, so that slots equal positions, and moves the child
+    // after its equal-z siblings; putting the list in order now brings the quads along.
     TarvoNode::reorderChild(child, z);
     children();
-    childrenWereSorted();
 }
 
 void AtlasSpriteManager::resizeAtlas() {

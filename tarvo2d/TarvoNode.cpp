@@ -191,6 +191,8 @@ void TarvoNode::reorderChild(TarvoNode* child, int z) {
     sortedChildren_ = kids.size();
     ++childrenMutations_;
     insertChild(child, z);
+    // Landing where the list is already in order leaves no sort pending, yet the children moved.
+    if (sortedChildren_ == children_.size()) childrenWereSorted();
 }
 
 void TarvoNode::removeChild(TarvoNode* child, bool cleanup) {

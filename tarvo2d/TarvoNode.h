@@ -146,7 +146,7 @@ protected:
     // Throws when the children list changed since the walk started.
     void checkUnchanged(uint64_t mutationsAtStart) const;
     uint64_t childrenMutations() const { return childrenMutations_; }
-    // Called after a pending sort moved children; the children are in order when it runs.
+    // Called after a pending sort or a reorder moved children; they are in order when it runs.
     virtual void childrenWereSorted() {}
     void reserveChildren(size_t n) { children_.reserve(n); }
 
