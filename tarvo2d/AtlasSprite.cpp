@@ -81,9 +81,8 @@ void AtlasSprite::pushQuad() {
     if (atlasIndex_ == kAtlasIndexNone || !textureAtlas_) {
         geometryDirty_ = true;
     } else {
-        // The slot holds the current corners.
-        takeCornersFromSlot();
-        textureAtlas_->updateQuad(&quad_, atlasIndex_);
+        // The slot holds the current corners: only the rest is written.
+        textureAtlas_->updateQuadColorsAndTexCoords(&quad_, atlasIndex_);
     }
 }
 

@@ -155,7 +155,7 @@ public:
     void prefetchForUpdate() const {
         __builtin_prefetch(this);
         __builtin_prefetch(&visible_);
-                __builtin_prefetch(&rect_.size);
+        __builtin_prefetch(&rect_.size);
     }
 
     // Frames are texture rectangles (AtlasSpriteFrame) of the manager's texture.

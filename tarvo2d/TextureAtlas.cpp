@@ -81,6 +81,22 @@ void TextureAtlas::updateQuad(const tvV3F_C4B_T2F_Quad* quad, uint32_t index) {
     quads_[index] = *quad;
 }
 
+void TextureAtlas::updateQuadColorsAndTexCoords(const tvV3F_C4B_T2F_Quad* quad, uint32_t index) {
+    if (index >= totalQuads_) {
+        updateQuad(quad, index);
+        return;
+    }
+    tvV3F_C4B_T2F_Quad& q = quads_[index];
+    auto take = [](tvV3F_C4B_T2F& to, const tvV3F_C4B_T2F& from) {
+        to.colors = from.colors;
+        to.texCoords = from.texCoords;
+    };
+    take(q.tl, quad->tl);
+    take(q.bl, quad->bl);
+    take(q.tr, quad->tr);
+    take(q.br, quad->br);
+}
+
 void TextureAtlas::failUpdateIndex() const {
     tv::raiseAssertion("updateQuadVertices", kFile, 131, "updateQuadWithTexture: Invalid index");
 }

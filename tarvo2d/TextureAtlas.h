@@ -59,6 +59,10 @@ public:
         q.tr.vertices = corners[2];
         q.br.vertices = corners[3];
     }
+    // Overwrites slot i's colours and texture coordinates from the quad and keeps its corners
+    // (while an atlas sprite holds the slot, its only copy of them); a slot past the last quad
+    // takes the whole quad, as with updateQuad.
+    void updateQuadColorsAndTexCoords(const tvV3F_C4B_T2F_Quad* quad, uint32_t index);
     // Inserts at slot i, moving the quads from i on up by one. Refused (assertion) when i is
     // beyond the capacity or past the last quad, or when the atlas is full: the atlas never
     // grows by itself.
