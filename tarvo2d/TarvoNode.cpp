@@ -197,8 +197,9 @@ void TarvoNode::reorderChild(TarvoNode* child, int z) {
 
 void TarvoNode::removeChild(TarvoNode* child, bool cleanup) {
     if (!child) return;
-    const auto& kids = childList();
-    bool found = std::any_of(kids.begin(), kids.end(), [child](const tv::RefPtr<TarvoNode>& c) { return c.get() == child; });
+    // Looking for the child needs no order (detachChild keeps a pending sort pending).
+    bool found = std::any_of(children_.begin(), children_.end(),
+                             [child](const tv::RefPtr<TarvoNode>& c) { return c.get() == child; });
     if (found) detachChild(child, cleanup);
 }
 
