@@ -92,13 +92,8 @@ void wallBlock(cairo_t* cr, double x0, double y0, double x1, double y1, const Ci
         cairo_set_line_width(cr, 0.7);
         cairo_stroke(cr);
     } else if (m == 2) {
-        cairo_pattern_t* p = cairo_pattern_create_linear(x0, y0, x1, y1);
-        cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 0.10);
-        cairo_pattern_add_color_stop_rgba(p, 0.5, 1, 1, 1, 0.0);
-        cairo_pattern_add_color_stop_rgba(p, 1, 0, 0, 0, 0.15);
-        cairo_set_source(cr, p);
+        setLightShade(cr, cairo_pattern_create_linear(x0, y0, x1, y1), 0.10, 0.5, 0.15);
         cairo_paint(cr);
-        cairo_pattern_destroy(p);
     } else {
         for (int i = 0; i < 5; ++i) {
             double x = rng.range(x0, x1), y = rng.range(y0, y1 - 10);

@@ -160,6 +160,14 @@ void radialGlow(cairo_t* cr, double cx, double cy, double r, Color inner, Color 
     cairo_pattern_destroy(p);
 }
 
+void setLightShade(cairo_t* cr, cairo_pattern_t* p, double light, double mid, double dark) {
+    cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, light);
+    cairo_pattern_add_color_stop_rgba(p, mid, 1, 1, 1, 0.0);
+    cairo_pattern_add_color_stop_rgba(p, 1, 0, 0, 0, dark);
+    cairo_set_source(cr, p);
+    cairo_pattern_destroy(p);
+}
+
 static void useFont(cairo_t* cr, double size) {
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_font_size(cr, size);

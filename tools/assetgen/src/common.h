@@ -111,6 +111,10 @@ void strokeTwice(cairo_t*, Color under, double underWidth, Color over, double ov
 // Vertical two-colour gradient fill of the current path (preserved).
 void fillVGradient(cairo_t*, double y0, Color top, double y1, Color bottom);
 void radialGlow(cairo_t*, double cx, double cy, double r, Color inner, Color outer);
+// Makes the gradient p (linear or radial, already placed) the source as light over shade: white
+// at `light` alpha where it starts, clear by `mid`, black at `dark` alpha where it ends. Takes
+// over p; the caller then fills or paints.
+void setLightShade(cairo_t*, cairo_pattern_t* p, double light, double mid, double dark);
 
 enum class Align { Left, Center, Right };
 struct TextStyle {

@@ -301,13 +301,8 @@ void curtain(const Output& out) {
         cairo_fill_preserve(cr);
         cairo_pattern_destroy(p);
         // Light from above: the rail end is lit, the floor end falls into shade.
-        cairo_pattern_t* v = cairo_pattern_create_linear(0, 0, 0, 480);
-        cairo_pattern_add_color_stop_rgba(v, 0, 1, 1, 1, 0.10);
-        cairo_pattern_add_color_stop_rgba(v, 0.25, 1, 1, 1, 0.0);
-        cairo_pattern_add_color_stop_rgba(v, 1, 0, 0, 0, 0.35);
-        cairo_set_source(cr, v);
+        setLightShade(cr, cairo_pattern_create_linear(0, 0, 0, 480), 0.10, 0.25, 0.35);
         cairo_fill(cr);
-        cairo_pattern_destroy(v);
         // The hem: a dark rolled edge with a line of light along it.
         cairo_new_path(cr);
         for (int y = 0; y <= 480; y += 8) cairo_line_to(cr, hem(y) - 1.5, y);

@@ -341,13 +341,9 @@ void drawCanopy(cairo_t* cr, double cx, double top, double w, double h, Color c,
         cairo_fill(cr);
     }
     // Light from upper left, shade to the lower right and the underside.
-    cairo_pattern_t* p = cairo_pattern_create_radial(cx - w * 0.2, top + h * 0.2, 1, cx, top + h * 0.4, w * 0.6);
-    cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 0.35);
-    cairo_pattern_add_color_stop_rgba(p, 0.5, 1, 1, 1, 0.0);
-    cairo_pattern_add_color_stop_rgba(p, 1, 0, 0, 0, 0.35);
-    cairo_set_source(cr, p);
+    setLightShade(cr, cairo_pattern_create_radial(cx - w * 0.2, top + h * 0.2, 1, cx, top + h * 0.4, w * 0.6), 0.35,
+                  0.5, 0.35);
     cairo_paint(cr);
-    cairo_pattern_destroy(p);
     cairo_rectangle(cr, left - 1, rim - h * 0.3, w + 2, h * 0.4);
     setColor(cr, alpha(pal::inkSolid, 0.25));
     cairo_fill(cr);
