@@ -35,6 +35,7 @@
 #include "SceneGame.h"
 #include "Scheduler.h"
 #include "SingletonSoundManager.h"
+#include "TestSupport.h"
 #include "TextureMgr.h"
 #include "UserDefaults.h"
 #include "UserOptions.h"
@@ -97,9 +98,7 @@ public:
             return false;
         }
         platform::setResourceRoot(TV_TEST_RESOURCE_DIR);
-        data_ = std::filesystem::temp_directory_path() / ("cragmoor-gamebench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(data_);
-        platform::setDataDir(data_.string());
+        platform::setDataDir(data_.path());
         UserOptions::resetForTesting();
         platform::UserDefaults::resetStandardForTesting();
         // GAMEBENCH_RGBA8=1: the view in 32-bit colour instead of the game's 16-bit, to see what
@@ -120,8 +119,6 @@ public:
         SingletonSoundManager::resetForTesting();
         UserOptions::resetForTesting();
         platform::UserDefaults::resetStandardForTesting();
-        std::error_code ec;
-        std::filesystem::remove_all(data_, ec);
     }
 
     void build(int zombies) {
@@ -133,7 +130,7 @@ public:
         scene_->addChild(layer_.get());
         UserOptions::resetForTesting();
         platform::UserDefaults::resetStandardForTesting();
-        for (const auto& f : std::filesystem::directory_iterator(data_)) std::filesystem::remove_all(f.path());
+        for (const auto& f : std::filesystem::directory_iterator(data_.path())) std::filesystem::remove_all(f.path());
         manager_ = tv::make<BenchManager>();
         manager_->initGame(layer_.get());
         std::srand(7);  // after initGame, which seeds from the clock: the same columns every run
@@ -182,7 +179,7 @@ public:
     size_t alive() const { return manager_->alive(); }
 
 private:
-    std::filesystem::path data_;
+    testing_support::TempDir data_;  // the campaign's and the options' files
     tv::RefPtr<platform::Window> window_;
     Director* director_ = nullptr;
     tv::RefPtr<Scene> scene_;

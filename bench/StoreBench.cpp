@@ -3,14 +3,12 @@
 // (100,000 levels deep; a million keys). Read the large cases as a ratio to the game's store.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "Log.h"
+#include "TestSupport.h"
 #include "UserDefaults.h"
 
 namespace {
@@ -32,9 +30,8 @@ std::string caseText(int which) {
 
 void BM_LoadOptionsStore(benchmark::State& state) {
     tv::setLogSink([](const std::string&) {});
-    const std::string dir = "/tmp/store-bench." + std::to_string(getpid());
-    std::filesystem::create_directories(dir);
-    const std::string path = dir + "/options.json";
+    const testing_support::TempDir dir;
+    const std::string path = dir.path() + "/options.json";
     const std::string text = caseText(static_cast<int>(state.range(0)));
     size_t keysRead = 0;
     for (auto _ : state) {
@@ -47,7 +44,6 @@ void BM_LoadOptionsStore(benchmark::State& state) {
     }
     state.counters["bytes"] = static_cast<double>(text.size());
     state.counters["keys"] = static_cast<double>(keysRead);
-    std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_LoadOptionsStore)
     ->ArgName("case")  // 0 the game's, 1 under 1 MB, 2 deep (refused), 3 a million keys (refused)
