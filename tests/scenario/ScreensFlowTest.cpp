@@ -77,10 +77,8 @@ protected:
     // Runs the game for frames + 1 frames (the last one drawn is `frame`) on its own data folder.
     std::string runTo(const std::string& name, int frame, const std::string& data) {
         const std::string shot = std::string(TV_TEST_BINARY_DIR) + "/screens_flow_" + name + ".png";
-        const std::string cmd = std::string("'") + TV_GAME_BINARY + "' --headless --frames " + std::to_string(frame + 1) +
-                                " --script '" + scriptPath_ + "' --screenshot '" + shot + "' --resources '" +
-                                TV_TEST_RESOURCE_DIR + "' --data '" + data + "' > '" + dir_.path() +
-                                "/out.txt' 2>&1";
+        const std::string cmd =
+            testing_support::headlessGameCommand(scriptPath_, frame + 1, shot, data, dir_.path() + "/out.txt");
         EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
         return shot;
     }

@@ -49,9 +49,8 @@ protected:
         const std::string script = dir_.path() + "/" + name + ".txt";
         std::ofstream(script) << kToTheShop << extraSteps;
         const std::string shot = std::string(TV_TEST_BINARY_DIR) + "/shop_alert_" + name + ".png";
-        const std::string cmd = std::string("'") + TV_GAME_BINARY + "' --headless --frames " + std::to_string(frames) +
-                                " --script '" + script + "' --screenshot '" + shot + "' --resources '" +
-                                TV_TEST_RESOURCE_DIR + "' --data '" + data + "' > '" + dir_.path() + "/out.txt' 2>&1";
+        const std::string cmd =
+            testing_support::headlessGameCommand(script, frames, shot, data, dir_.path() + "/out.txt");
         EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
         Pixels p;
         EXPECT_TRUE(load(shot, &p)) << shot;

@@ -38,6 +38,13 @@ bool loadPixels(const std::string& path, Pixels* out) {
     return true;
 }
 
+std::string headlessGameCommand(const std::string& script, int frames, const std::string& shot,
+                                const std::string& data, const std::string& log) {
+    return std::string("'") + TV_GAME_BINARY + "' --headless --frames " + std::to_string(frames) + " --script '" +
+           script + "' --screenshot '" + shot + "' --resources '" + TV_TEST_RESOURCE_DIR + "' --data '" + data +
+           "' > '" + log + "' 2>&1";
+}
+
 bool ensureHeadlessGL(std::string* why) {
     static bool tried = false, ok = false;
     static std::string reason;

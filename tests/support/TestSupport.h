@@ -44,6 +44,11 @@ struct Pixels {
 // False when the file cannot be read as a picture.
 bool loadPixels(const std::string& path, Pixels* out);
 
+// The shell command that plays the built game headless: `frames` frames of `script` on the built
+// resources and the data folder `data`, the last frame saved to `shot`, its output sent to `log`.
+std::string headlessGameCommand(const std::string& script, int frames, const std::string& shot,
+                                const std::string& data, const std::string& log);
+
 // A fresh empty temporary folder, removed when the object dies.
 class TempDir {
 public:
