@@ -1,7 +1,7 @@
 #include "Script.h"
 
 #include "Alert.h"
-#include "AtomicFile.h"
+#include "RegularFile.h"
 
 #include <algorithm>
 #include <charconv>
@@ -54,8 +54,12 @@ const char* commandName(ScriptPlayer::Command c) {
 
 std::unique_ptr<ScriptPlayer> ScriptPlayer::load(const std::string& path, std::string* error) {
     std::string text;
-    if (!readWholeFile(path, &text)) {
-        if (error) *error = path + ": cannot open the script";
+    const FileRead read = readRegularFile(path, kMaxScriptBytes, &text);
+    if (read != FileRead::Ok) {
+        if (error)
+            *error = path + (read == FileRead::Missing || read == FileRead::NoAccess
+                                 ? ": cannot open the script"
+                                 : ": the script is " + describeFileRead(read, kMaxScriptBytes));
         return nullptr;
     }
     return parse(text, path, error);

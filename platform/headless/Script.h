@@ -35,7 +35,12 @@ public:
         int button = 0;      // alert
     };
 
-    // nullptr with a message "FILE:LINE: what is wrong" when the script cannot be read.
+    // A script is a hand-written list of steps: anything longer is not one.
+    static constexpr size_t kMaxScriptBytes = size_t{4} << 20;
+
+    // nullptr with a message "FILE:LINE: what is wrong" when the script cannot be read, or
+    // "FILE: ..." when it is missing, is not a regular file (a FIFO, a device) or is larger than
+    // kMaxScriptBytes.
     static std::unique_ptr<ScriptPlayer> load(const std::string& path, std::string* error);
     static std::unique_ptr<ScriptPlayer> parse(const std::string& text, const std::string& name, std::string* error);
 

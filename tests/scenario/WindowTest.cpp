@@ -578,11 +578,13 @@ TEST(StartTest, LeftoversOfUnfinishedSavesGoAndACleanRunPrintsNothing) {
     EXPECT_EQ(readText(data + "/options.json"), save);
 }
 
-TEST(StartTest, AFolderGivenAsTheScriptIsRefusedLikeAMissingFile) {
+TEST(StartTest, AScriptThatIsNoRegularFileIsRefusedBeforeTheStart) {
     testing_support::TempDir dir;
-    Outcome o = runHeadless(dir, {"--script", dir.path(), "--data", dir.path() + "/data"});
-    EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.err, "cragmoor: " + dir.path() + ": cannot open the script\n");
+    for (const std::string script : {dir.path(), std::string("/dev/zero")}) {  // a folder; endless
+        Outcome o = runHeadless(dir, {"--script", script, "--data", dir.path() + "/data"});
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.err, "cragmoor: " + script + ": the script is not a regular file\n");
+    }
 }
 
 TEST(StartTest, AnUnwritableDataFolderIsToldOnceAndTruly) {

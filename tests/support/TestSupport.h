@@ -1,6 +1,7 @@
 #pragma once
 // Shared test helpers: capturing log lines, a headless GL context, pixel reads.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,11 @@ bool loadPixels(const std::string& path, Pixels* out);
 // resources and the data folder `data`, the last frame saved to `shot`, its output sent to `log`.
 std::string headlessGameCommand(const std::string& script, int frames, const std::string& shot,
                                 const std::string& data, const std::string& log);
+
+// Runs body in a child process as a user who owns none of the test's files (nobody, when the
+// tests run as root; the same user otherwise), so that a file of mode 000 really cannot be
+// opened. Returns the child's exit status: 0 when body ran without a test failure.
+int runAsAnotherUser(const std::function<void()>& body);
 
 // A fresh empty temporary folder, removed when the object dies.
 class TempDir {

@@ -41,10 +41,19 @@ TEST(Script, ABadLineIsReportedWithItsNumber) {
         EXPECT_EQ(ScriptPlayer::parse(c.text, "s", &error), nullptr);
         EXPECT_EQ(error, c.error);
     }
-    for (const std::string path : {"/nonexistent/touch.script", "/tmp"}) {  // missing, or a folder
+    testing_support::TempDir dir;
+    const std::string big = dir.path() + "/big.script";
+    std::ofstream(big) << std::string(ScriptPlayer::kMaxScriptBytes + 1, '#');
+    const std::pair<std::string, std::string> files[] = {
+        {"/nonexistent/touch.script", "cannot open the script"},
+        {"/tmp", "the script is not a regular file"},
+        {"/dev/zero", "the script is not a regular file"},  // would be read without end
+        {big, "the script is larger than 4194304 bytes"},
+    };
+    for (const auto& [path, what] : files) {
         std::string error;
         EXPECT_EQ(ScriptPlayer::load(path, &error), nullptr);
-        EXPECT_EQ(error, path + ": cannot open the script");
+        EXPECT_EQ(error, path + ": " + what);
     }
 }
 
