@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -126,11 +127,26 @@ int removeAtomicWriteLeftovers(const std::string& dir, const std::vector<std::st
     return removed;
 }
 
+std::string corruptName(const std::string& path, int n) {
+    return path + ".corrupt" + (n == 1 ? std::string() : "." + std::to_string(n));
+}
+
 std::string keepAsideAsCorrupt(const std::string& path) {
-    std::string aside = path + ".corrupt";
-    std::error_code ec;
-    fs::rename(path, aside, ec);
-    return ec ? std::string() : aside;
+    for (int n = 1; n <= kMaxKeptAside; ++n) {
+        const std::string aside = corruptName(path, n);
+        // Never over an earlier one, even one that appears between the look and the move.
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
+        if (errno == EEXIST) continue;
+        if (errno != EINVAL && errno != ENOSYS) return {};
+        // A file system without that rename: a new link fails on an existing name just the same.
+        if (::link(path.c_str(), aside.c_str()) == 0) {
+            if (::unlink(path.c_str()) == 0) return aside;
+            ::unlink(aside.c_str());
+            return {};
+        }
+        if (errno != EEXIST) return {};
+    }
+    return {};
 }
 
 }  // namespace platform

@@ -26,8 +26,13 @@ bool isAtomicWriteLeftover(const std::string& name, const std::string& target);
 // names in dir); returns how many. Only safe while no other process writes those targets.
 int removeAtomicWriteLeftovers(const std::string& dir, const std::vector<std::string>& targets);
 
-// Moves a file that can't be read to "<path>.corrupt" (replacing an older one) and returns that
-// name, or an empty string when it could not be moved.
+// Moves a file that can't be read aside, under the first free name of "<path>.corrupt",
+// "<path>.corrupt.2" ... "<path>.corrupt.<kMaxKeptAside>", and returns that name; an earlier one
+// is never replaced (it may hold the only copy of someone's progress). An empty string when it
+// could not be moved, or every name is taken.
+constexpr int kMaxKeptAside = 20;
 std::string keepAsideAsCorrupt(const std::string& path);
+// The n-th of those names (n from 1).
+std::string corruptName(const std::string& path, int n);
 
 }  // namespace platform

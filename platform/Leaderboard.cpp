@@ -1,6 +1,7 @@
 #include "Leaderboard.h"
 
 #include "AtomicFile.h"
+#include "RegularFile.h"
 #include "StoreFile.h"
 
 #include <algorithm>
@@ -47,7 +48,10 @@ std::optional<ServiceSettings> ServiceSettings::load(const std::string& path, st
         return std::nullopt;
     };
     std::string text;
-    if (!readWholeFile(path, &text)) return fail("cannot be read");
+    // A few short values: anything near the store limit is not a settings file.
+    if (const FileRead read = readRegularFile(path, kMaxStoreBytes, &text); read != FileRead::Ok)
+        return fail(read == FileRead::Missing || read == FileRead::NoAccess ? "cannot be read"
+                                                                            : "is " + describeFileRead(read, kMaxStoreBytes));
     json j = json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (j.is_discarded() || !j.is_object()) return fail("is not a JSON object");
     auto str = [&](const char* key, std::string* out) {
@@ -109,19 +113,31 @@ bool Leaderboard::initialize(const std::string& productKey, const std::string& p
     return true;
 }
 
+bool Leaderboard::isPossibleScore(int64_t score) { return score >= 0 && score <= kMaxScore; }
+
 void Leaderboard::loadStore() {
     scores_.clear();
-    std::error_code ec;
-    if (!fs::exists(path_, ec)) return;
+    leftAlone_ = false;
+    StoreState state = StoreState::Absent;
     std::string problem;
-    std::optional<json> j = readStoreFile(path_, &problem);
-    if (j && (!j->contains("scores") || !(*j)["scores"].is_object())) problem = "not a score store";
-    if (j && problem.empty()) {
+    std::optional<json> j = readStoreFile(path_, &state, &problem);
+    if (state == StoreState::Absent) return;
+    if (state == StoreState::Unopenable) {
+        // Not damaged, only out of reach: the scores it holds must still be there later.
+        leftAlone_ = true;
+        tv::log("Leaderboard: %s is %s; starting with no scores, and it is not saved over", path_.c_str(),
+                problem.c_str());
+        return;
+    }
+    const bool isScoreStore = j && j->contains("scores") && (*j)["scores"].is_object();
+    if (j && !isScoreStore) problem = "not a score store";
+    if (isScoreStore) {
         for (auto it = (*j)["scores"].begin(); it != (*j)["scores"].end(); ++it) {
             if (!it->is_array()) continue;
             std::vector<int64_t> list;
             for (const auto& v : *it) {
-                if (v.is_number_integer()) list.push_back(v.get<int64_t>());
+                // A score no game can make is refused like a value of the wrong type.
+                if (v.is_number_integer() && isPossibleScore(v.get<int64_t>())) list.push_back(v.get<int64_t>());
             }
             std::sort(list.begin(), list.end(), std::greater<>());
             if (list.size() > kKeptScores) list.resize(kKeptScores);
@@ -130,18 +146,24 @@ void Leaderboard::loadStore() {
         return;
     }
     std::string aside = keepAsideAsCorrupt(path_);
+    if (aside.empty()) leftAlone_ = true;  // saving over it would destroy the only copy
     tv::log("Leaderboard: %s is %s; %s, starting with no scores", path_.c_str(), problem.c_str(),
-            aside.empty() ? "it could not be kept aside" : ("kept aside as " + aside).c_str());
+            aside.empty() ? "it could not be kept aside and is not saved over" : ("kept aside as " + aside).c_str());
 }
 
 bool Leaderboard::saveStore() {
+    if (leftAlone_) {
+        tv::log("Leaderboard: not saving %s: it was left as it was at the start", path_.c_str());
+        return false;
+    }
     json scores = json::object();
     for (const auto& [id, list] : scores_) scores[id] = list;
     json j = {{"scores", scores}};
-    std::string why;
+    const std::string text = j.dump(2) + "\n";
+    std::string why = "it would be larger than 1 MB";  // the next start would refuse it
     std::error_code ec;
     fs::create_directories(fs::path(path_).parent_path(), ec);
-    if (!writeFileAtomically(path_, j.dump(2) + "\n", &why)) {
+    if (!fitsInStore(text) || !writeFileAtomically(path_, text, &why)) {
         tv::log("Leaderboard: could not save %s (%s); %s", path_.c_str(), why.c_str(),
                 fs::exists(path_, ec) ? "the previous scores are kept" : "no scores are saved");
         return false;
@@ -159,6 +181,12 @@ void Leaderboard::submitScore(int64_t score, const std::string& leaderboardId, C
     }
     if (leaderboardId.empty()) {
         tv::log("Leaderboard: score %lld not submitted: no leaderboard identifier", static_cast<long long>(score));
+        postCallback(onFailure);
+        return;
+    }
+    if (!isPossibleScore(score)) {
+        tv::log("Leaderboard: score %lld not submitted: no game makes it (0 to %lld)", static_cast<long long>(score),
+                static_cast<long long>(kMaxScore));
         postCallback(onFailure);
         return;
     }
@@ -220,6 +248,7 @@ void Leaderboard::resetForTesting() {
     displayName_.clear();
     path_.clear();
     scores_.clear();
+    leftAlone_ = false;
 }
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 // is a credential: it is never logged or shown.
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -47,6 +48,10 @@ public:
     // Scores kept per leaderboard (the best ones) and shown on the dashboard.
     static constexpr size_t kKeptScores = 100;
     static constexpr size_t kShownScores = 10;
+    // The scores a game can make: the game counts them up from 0 in 32 bits and holds at the
+    // largest value. Anything else, submitted or stored, is refused.
+    static constexpr int64_t kMaxScore = std::numeric_limits<int32_t>::max();
+    static bool isPossibleScore(int64_t score);
 
     static Leaderboard* shared();
 
@@ -63,8 +68,10 @@ public:
     // local player's name.
     void openDashboardForLeaderboard(const std::string& leaderboardId);
 
-    // Records the score under the leaderboard and saves the store. The callback runs on the
-    // main run loop at its next pass, never inside this call.
+    // Records the score under the leaderboard and saves the store. A score no game can make is
+    // refused (one log line, the failure callback), and so is every save while the store found
+    // at the start is left alone: it could not be opened, or it was damaged and could not be
+    // kept aside. The callback runs on the main run loop at its next pass, never inside this call.
     void submitScore(int64_t score, const std::string& leaderboardId, Callback onSuccess = {},
                      Callback onFailure = {});
 
@@ -91,6 +98,7 @@ private:
     std::string displayName_;
     std::string path_;
     std::map<std::string, std::vector<int64_t>> scores_;
+    bool leftAlone_ = false;  // the store is not ours to replace
 };
 
 }  // namespace platform

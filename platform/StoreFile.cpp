@@ -1,65 +1,12 @@
 #include "StoreFile.h"
 
-#include <filesystem>
-#include <system_error>
 #include <unordered_set>
 
-#include "AtomicFile.h"
+#include "RegularFile.h"
 
 namespace platform {
-namespace {
 
 using json = nlohmann::json;
-
-// Builds the value in the same pass that watches the depth: it stops at the first level past the
-// limit and notes the top-level keys in order (the parsed object sorts them).
-class DepthLimitedParser {
-public:
-    using Dom = nlohmann::detail::json_sax_dom_parser<json>;
-    using number_integer_t = json::number_integer_t;
-    using number_unsigned_t = json::number_unsigned_t;
-    using number_float_t = json::number_float_t;
-    using string_t = json::string_t;
-    using binary_t = json::binary_t;
-
-    DepthLimitedParser(json* result, std::vector<std::string>* keys) : dom_(*result, /*allow_exceptions=*/false), keys_(keys) {}
-    bool tooDeep = false;
-
-    bool null() { return dom_.null(); }
-    bool boolean(bool v) { return dom_.boolean(v); }
-    bool number_integer(number_integer_t v) { return dom_.number_integer(v); }
-    bool number_unsigned(number_unsigned_t v) { return dom_.number_unsigned(v); }
-    bool number_float(number_float_t v, const string_t& s) { return dom_.number_float(v, s); }
-    bool string(string_t& v) { return dom_.string(v); }
-    bool binary(binary_t& v) { return dom_.binary(v); }
-    bool start_object(std::size_t n) { return enter() && dom_.start_object(n); }
-    bool end_object() { return leave() && dom_.end_object(); }
-    bool start_array(std::size_t n) { return enter() && dom_.start_array(n); }
-    bool end_array() { return leave() && dom_.end_array(); }
-    bool key(string_t& k) {
-        if (depth_ == 1 && keys_ && seen_.insert(k).second) keys_->push_back(k);
-        return dom_.key(k);
-    }
-    bool parse_error(std::size_t at, const std::string& token, const nlohmann::detail::exception& e) {
-        return dom_.parse_error(at, token, e);
-    }
-
-private:
-    bool enter() {
-        if (++depth_ > kMaxStoreDepth) tooDeep = true;
-        return !tooDeep;
-    }
-    bool leave() {
-        --depth_;
-        return true;
-    }
-    Dom dom_;
-    int depth_ = 0;
-    std::vector<std::string>* keys_;
-    std::unordered_set<std::string> seen_;
-};
-
-}  // namespace
 
 std::optional<json> parseStoreText(const std::string& text, std::string* problem, std::vector<std::string>* keyOrder) {
     auto fail = [&](const char* what) -> std::optional<json> {
@@ -69,28 +16,55 @@ std::optional<json> parseStoreText(const std::string& text, std::string* problem
     };
     if (text.size() > kMaxStoreBytes) return fail("larger than 1 MB");
     if (keyOrder) keyOrder->clear();
-    json parsed;
-    DepthLimitedParser parser(&parsed, keyOrder);
-    if (!json::sax_parse(text, &parser, json::input_format_t::json, /*strict=*/true, /*ignore_comments=*/false)) {
-        return fail(parser.tooDeep ? "nested deeper than 64 levels" : "not valid JSON");
-    }
+    // One pass builds the value, watches the depth and notes the top-level keys in order (the
+    // parsed object sorts them). The parser's depth is that of the container around the event: an
+    // object or array opening at depth d is level d + 1. Past the limit the value is dropped at
+    // once (the parse itself is bounded by the size).
+    bool tooDeep = false;
+    std::unordered_set<std::string> seen;
+    json::parser_callback_t watch = [&](int depth, json::parse_event_t event, json& parsed) {
+        switch (event) {
+            case json::parse_event_t::object_start:
+            case json::parse_event_t::array_start:
+                if (depth >= kMaxStoreDepth) tooDeep = true;
+                break;
+            case json::parse_event_t::key:
+                if (depth == 1 && keyOrder && seen.insert(parsed.get_ref<const std::string&>()).second)
+                    keyOrder->push_back(parsed.get<std::string>());
+                break;
+            default: break;
+        }
+        return !tooDeep;
+    };
+    json parsed = json::parse(text, watch, /*allow_exceptions=*/false, /*ignore_comments=*/false);
+    if (tooDeep) return fail("nested deeper than 64 levels");
+    if (parsed.is_discarded()) return fail("not valid JSON");
     if (!parsed.is_object()) return fail("not a JSON object");
     return parsed;
 }
 
-std::optional<json> readStoreFile(const std::string& path, std::string* problem, std::vector<std::string>* keyOrder) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (!ec && size > kMaxStoreBytes) {
-        if (problem) *problem = "larger than 1 MB";
+std::optional<json> readStoreFile(const std::string& path, StoreState* state, std::string* problem,
+                                  std::vector<std::string>* keyOrder) {
+    auto say = [&](StoreState s, const std::string& what) -> std::optional<json> {
+        if (state) *state = s;
+        if (problem) *problem = what;
+        if (keyOrder) keyOrder->clear();
         return std::nullopt;
-    }
+    };
     std::string text;
-    if (!readWholeFile(path, &text)) {
-        if (problem) *problem = "unreadable";
-        return std::nullopt;
+    int err = 0;
+    switch (const FileRead read = readRegularFile(path, kMaxStoreBytes, &text, /*noFollow=*/false, &err)) {
+        case FileRead::Ok: break;
+        case FileRead::Missing: return say(StoreState::Absent, describeFileRead(read, kMaxStoreBytes, err));
+        case FileRead::NoAccess:
+        case FileRead::NotRegular:
+        case FileRead::Failed:  // the disk failed, not the text: it may read another time
+            return say(StoreState::Unopenable, describeFileRead(read, kMaxStoreBytes, err));
+        case FileRead::TooLarge: return say(StoreState::Damaged, "larger than 1 MB");
     }
-    return parseStoreText(text, problem, keyOrder);
+    std::optional<json> parsed = parseStoreText(text, problem, keyOrder);
+    if (state) *state = parsed ? StoreState::Read : StoreState::Damaged;
+    return parsed;
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <limits>
 #include <system_error>
 
@@ -71,24 +72,32 @@ void UserDefaults::setBeforeRenameHookForTesting(std::function<bool(const std::s
 }
 
 void UserDefaults::load() {
-    std::error_code ec;
-    if (!fs::exists(path_, ec)) return;
-
+    StoreState state = StoreState::Absent;
     std::string problem;
     std::vector<std::string> order;
-    if (std::optional<json> parsed = readStoreFile(path_, &problem, &order)) {
-        entries_.reserve(order.size());
-        for (const std::string& key : order) {
-            index_.emplace(key, entries_.size());
-            entries_.emplace_back(key, std::move((*parsed)[key]));
-        }
-        return;
+    std::optional<json> parsed = readStoreFile(path_, &state, &problem, &order);
+    switch (state) {
+        case StoreState::Read:
+            entries_.reserve(order.size());
+            for (const std::string& key : order) {
+                index_.emplace(key, entries_.size());
+                entries_.emplace_back(key, std::move((*parsed)[key]));
+            }
+            return;
+        case StoreState::Absent: return;
+        case StoreState::Unopenable:
+            // Not damaged, only out of reach: whatever it holds must still be there later.
+            leftAlone_ = true;
+            tv::log("UserDefaults: %s is %s; playing on defaults, and it is not saved over", path_.c_str(),
+                    problem.c_str());
+            return;
+        case StoreState::Damaged: break;
     }
-
     std::string aside = keepAsideAsCorrupt(path_);
     if (aside.empty()) {
-        tv::log("UserDefaults: %s is %s and could not be kept aside; starting on defaults", path_.c_str(),
-                problem.c_str());
+        leftAlone_ = true;  // saving over it would destroy the only copy
+        tv::log("UserDefaults: %s is %s and could not be kept aside; playing on defaults, and it is not saved over",
+                path_.c_str(), problem.c_str());
     } else {
         tv::log("UserDefaults: %s is %s; kept aside as %s, starting on defaults", path_.c_str(),
                 problem.c_str(), aside.c_str());
@@ -177,6 +186,7 @@ std::vector<std::string> UserDefaults::keys() const {
 bool UserDefaults::synchronize() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!dirty_) return true;
+    if (leftAlone_) return false;  // said once, at the load
     if (!writeFile(text())) return false;
     dirty_ = false;
     return true;
@@ -199,7 +209,11 @@ std::string UserDefaults::text() const {
 bool UserDefaults::writeFile(const std::string& text) {
     std::string why;
     auto& hook = beforeRenameHook();
-    if (writeFileAtomically(path_, text, &why, hook ? std::function<bool(const std::string&)>(hook) : nullptr)) {
+    if (!fitsInStore(text)) {
+        // The next start would refuse it and set it aside.
+        why = "it would be larger than 1 MB";
+    } else if (writeFileAtomically(path_, text, &why,
+                                   hook ? std::function<bool(const std::string&)>(hook) : nullptr)) {
         failedText_.clear();
         return true;
     }

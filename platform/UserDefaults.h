@@ -6,7 +6,10 @@
 // ("<file>.tmp.XXXXXX"), flushed to the disk, and renamed over the file, so a crash or power loss
 // leaves either the old or the new file whole. A file that cannot be taken (it does not parse, is
 // not an object, is above 1 MB or nested deeper than 64 levels) is moved aside as "<file>.corrupt"
-// and the store starts empty (one log line says so).
+// (or the next free numbered name, see keepAsideAsCorrupt) and the store starts empty (one log
+// line says so). A file that cannot be opened at all (another user's, mode 000), that is no
+// regular file, or that could not be moved aside, is left as it is: the store starts empty and is
+// never saved over it. A save that would be larger than 1 MB is refused, the previous file kept.
 //
 // Setters change memory only and mark the store dirty; synchronize() writes a dirty store.
 // The standard store synchronizes itself at process exit; the game's options store also calls
@@ -51,7 +54,8 @@ public:
     std::vector<std::string> keys() const;
 
     // Writes the store to its file if it changed since the last write. Returns false (and
-    // logs one line) when the file could not be written; the previous file is then untouched.
+    // logs one line) when the file could not be written, would be larger than 1 MB, or is left
+    // alone; the previous file is then untouched.
     // The same contents failing again are not logged again.
     bool synchronize();
 
@@ -77,6 +81,7 @@ private:
     std::vector<std::pair<std::string, nlohmann::json>> entries_;
     std::unordered_map<std::string, size_t> index_;
     bool dirty_ = false;
+    bool leftAlone_ = false;  // the file is not ours to replace (see the top of this file)
     std::string failedText_;  // the contents whose save failed last (and was logged)
 };
 

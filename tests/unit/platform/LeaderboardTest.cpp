@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include "AtomicFile.h"
@@ -103,10 +104,10 @@ protected:
 
 TEST_F(LeaderboardTest, ScoresAreKeptBestFirstAndSurviveARestart) {
     ASSERT_TRUE(board()->initialize(kKey, kSecret, "Gorrin"));
-    const int64_t big = (int64_t(1) << 40) + 7;  // needs all 64 bits
-    for (int64_t s : {int64_t(120), big, int64_t(-5), int64_t(120)}) EXPECT_EQ(submit(s, "922870"), "success");
+    const int64_t best = Leaderboard::kMaxScore;  // where a game's score holds
+    for (int64_t s : {int64_t(120), best, int64_t(0), int64_t(120)}) EXPECT_EQ(submit(s, "922870"), "success");
     EXPECT_EQ(submit(9, "other"), "success");
-    const std::vector<int64_t> expected{big, 120, 120, -5};
+    const std::vector<int64_t> expected{best, 120, 120, 0};
     EXPECT_EQ(board()->scores("922870"), expected);
 
     board()->resetForTesting();
@@ -151,6 +152,7 @@ TEST_F(LeaderboardTest, ACorruptStoreIsKeptAsideAndTheBoardStartsEmpty) {
         {deep, "nested deeper than 64 levels"},
         {huge, "larger than 1 MB"},
     };
+    int n = 0;
     for (const auto& [text, problem] : cases) {
         SCOPED_TRACE(problem);
         writeFile(Leaderboard::storePath(), text);
@@ -158,13 +160,57 @@ TEST_F(LeaderboardTest, ACorruptStoreIsKeptAsideAndTheBoardStartsEmpty) {
         board()->resetForTesting();
         ASSERT_TRUE(board()->initialize(kKey, kSecret, "Gorrin"));
         EXPECT_TRUE(board()->scores("922870").empty());
-        EXPECT_TRUE(fs::exists(Leaderboard::storePath() + ".corrupt"));
+        for (int earlier = 0; earlier <= n; ++earlier)  // every bad store is kept, each under its own name
+            EXPECT_EQ(fs::file_size(platform::corruptName(Leaderboard::storePath(), earlier + 1)), cases[earlier].first.size());
+        ++n;
         ASSERT_EQ(log.lines().size(), 1u);
         EXPECT_NE(log.lines()[0].find(problem), std::string::npos) << log.lines()[0];
         EXPECT_TRUE(log.contains("kept aside"));
         EXPECT_EQ(submit(3, "922870"), "success");
         fs::remove(Leaderboard::storePath());
     }
+}
+
+TEST_F(LeaderboardTest, ScoresNoGameCanMakeAreRefused) {
+    ASSERT_TRUE(board()->initialize(kKey, kSecret, "Gorrin"));
+    testing_support::LogCapture log;
+    for (int64_t bad : {int64_t(-1), Leaderboard::kMaxScore + 1, std::numeric_limits<int64_t>::min()}) {
+        SCOPED_TRACE(bad);
+        log.clear();
+        EXPECT_EQ(submit(bad, "922870"), "failure");
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find("no game makes it"), std::string::npos) << log.lines()[0];
+    }
+    EXPECT_TRUE(board()->scores("922870").empty());
+    EXPECT_FALSE(fs::exists(Leaderboard::storePath()));
+
+    // Stored ones are dropped at the load, like a value of the wrong type.
+    writeFile(Leaderboard::storePath(),
+              R"({"scores": {"922870": [-3, 2147483648, 50, "60", 9223372036854775807, 2147483647]}})");
+    board()->resetForTesting();
+    ASSERT_TRUE(board()->initialize(kKey, kSecret, "Gorrin"));
+    EXPECT_EQ(board()->scores("922870"), (std::vector<int64_t>{Leaderboard::kMaxScore, 50}));
+}
+
+TEST_F(LeaderboardTest, AStoreThatCannotBeOpenedIsNeverSavedOver) {
+    const std::string text = R"({"scores": {"922870": [700]}})";
+    writeFile(Leaderboard::storePath(), text);
+    fs::permissions(Leaderboard::storePath(), fs::perms::none);
+    fs::permissions(dir.path(), fs::perms::all);
+    EXPECT_EQ(testing_support::runAsAnotherUser([&] {
+                  testing_support::LogCapture log;
+                  ASSERT_TRUE(board()->initialize(kKey, kSecret, "Gorrin"));
+                  EXPECT_TRUE(board()->scores("922870").empty());
+                  ASSERT_EQ(log.lines().size(), 1u);
+                  EXPECT_NE(log.lines()[0].find("cannot be opened (Permission denied); starting with no scores, and "
+                                                "it is not saved over"),
+                            std::string::npos)
+                      << log.lines()[0];
+                  EXPECT_EQ(submit(900, "922870"), "failure");
+              }),
+              0);
+    EXPECT_EQ(fs::file_size(Leaderboard::storePath()), text.size());
+    EXPECT_FALSE(fs::exists(platform::corruptName(Leaderboard::storePath(), 1)));
 }
 
 TEST_F(LeaderboardTest, TheDashboardIsAPageOfTheBestScoresOfTheBoard) {

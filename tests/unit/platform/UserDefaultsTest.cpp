@@ -1,8 +1,10 @@
 #include "UserDefaults.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -99,22 +101,102 @@ TEST_F(UserDefaultsTest, UnreadableFileIsKeptAsideAndTheStoreStartsEmpty) {
         std::string("\x00\xff\x13garbage", 10),
         "",
     };
+    // Each bad file is kept under a name of its own: a later one never replaces an earlier one.
+    int n = 0;
     for (const std::string& text : cases) {
         SCOPED_TRACE(::testing::PrintToString(text));
-        fs::remove(file() + ".corrupt");
+        const std::string aside = platform::corruptName(file(), ++n);
+        EXPECT_EQ(aside, file() + (n == 1 ? ".corrupt" : ".corrupt." + std::to_string(n)));
         writeFile(file(), text);
         LogCapture log;
         UserDefaults store(file());
         EXPECT_TRUE(store.keys().empty());
         EXPECT_FALSE(fs::exists(file()));
-        EXPECT_EQ(readFile(file() + ".corrupt"), text);
         ASSERT_EQ(log.lines().size(), 1u);
-        EXPECT_NE(log.lines()[0].find("options.json.corrupt"), std::string::npos) << log.lines()[0];
+        EXPECT_NE(log.lines()[0].find("kept aside as " + aside), std::string::npos) << log.lines()[0];
+        for (int earlier = 1; earlier <= n; ++earlier)
+            EXPECT_EQ(readFile(platform::corruptName(file(), earlier)), cases[earlier - 1]);
 
         store.setInteger(3, "m_mode");
         ASSERT_TRUE(store.synchronize());
         EXPECT_EQ(UserDefaults(file()).integerForKey("m_mode"), 3);
     }
+}
+
+TEST_F(UserDefaultsTest, AStoreThatIsNotOursToReplaceIsLeftAsItIsAndNeverSavedOver) {
+    // Each case is the file options.json of a folder of its own.
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> make;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"another user's file", [](const std::string& p) { writeFile(p, R"({"m_coin": 900})"); fs::permissions(p, fs::perms::none); },
+         "cannot be opened (Permission denied)"},
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0666), 0); }, "not a regular file"},
+        {"a link to /dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }, "not a regular file"},
+        {"a folder", [](const std::string& p) { fs::create_directory(p); }, "not a regular file"},
+        {"damaged, every name to keep it aside taken",
+         [](const std::string& p) {
+             for (int n = 1; n <= platform::kMaxKeptAside; ++n) writeFile(platform::corruptName(p, n), "old");
+             writeFile(p, "{");
+         },
+         "not valid JSON and could not be kept aside"},
+    };
+    std::vector<std::string> paths;
+    for (const Case& c : cases) {
+        const std::string folder = dir.path() + "/" + std::to_string(paths.size());
+        fs::create_directory(folder);
+        fs::permissions(folder, fs::perms::all);
+        paths.push_back(folder + "/options.json");
+        c.make(paths.back());
+    }
+    fs::permissions(dir.path(), fs::perms::all);
+    std::vector<fs::file_status> before;
+    for (const std::string& path : paths) before.push_back(fs::symlink_status(path));
+
+    // As a user who may write in the folders but does not own the first file.
+    EXPECT_EQ(testing_support::runAsAnotherUser([&] {
+                  for (size_t i = 0; i < paths.size(); ++i) {
+                      SCOPED_TRACE(cases[i].what);
+                      LogCapture log;
+                      UserDefaults store(paths[i]);
+                      EXPECT_TRUE(store.keys().empty());
+                      store.setInteger(5, "m_coin");
+                      EXPECT_FALSE(store.synchronize());
+                      ASSERT_EQ(log.lines().size(), 1u) << "one line, at the start";
+                      EXPECT_NE(log.lines()[0].find(cases[i].problem), std::string::npos) << log.lines()[0];
+                      EXPECT_NE(log.lines()[0].find("it is not saved over"), std::string::npos) << log.lines()[0];
+                  }
+              }),
+              0);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const fs::file_status after = fs::symlink_status(paths[i]);
+        EXPECT_EQ(after.type(), before[i].type());
+        EXPECT_EQ(after.permissions(), before[i].permissions());
+        if (i + 1 < paths.size()) EXPECT_FALSE(fs::exists(platform::corruptName(paths[i], 1)));
+    }
+    EXPECT_EQ(readFile(paths[0]), R"({"m_coin": 900})");
+    EXPECT_EQ(readFile(paths.back()), "{");
+}
+
+TEST_F(UserDefaultsTest, ASaveLargerThanTheLimitIsRefusedAndThePreviousFileKept) {
+    // Under the limit as written by hand; the indented save puts every number on a line of its own.
+    std::string text = R"({"isset_8":"1","list":[)";
+    while (text.size() < platform::kMaxStoreBytes - 16) text += "1,";
+    text += "1]}";
+    writeFile(file(), text);
+    UserDefaults store(file());
+    ASSERT_EQ(store.stringForKey("isset_8"), "1");
+    LogCapture log;
+    store.setInteger(7, "m_coin");
+    EXPECT_FALSE(store.synchronize());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("would be larger than 1 MB); the previous file is kept"), std::string::npos)
+        << log.lines()[0];
+    EXPECT_EQ(readFile(file()), text);
+    EXPECT_EQ(UserDefaults(file()).stringForKey("isset_8"), "1") << "the next start still reads it";
 }
 
 TEST_F(UserDefaultsTest, FailureBetweenWritingAndRenamingLeavesThePreviousFileWhole) {
