@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "AtomicFile.h"
 #include "Log.h"
 #include "Paths.h"
 #include "StoreFile.h"
@@ -51,8 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         store.setObject("1", "isset_8");
         store.synchronize();
     }
+    // Every bad input is kept aside under a name of its own: clear them all, or the names run out.
     std::error_code ec;
-    std::filesystem::remove(options + ".corrupt", ec);
+    for (int n = 1; n <= platform::kMaxKeptAside; ++n) std::filesystem::remove(platform::corruptName(options, n), ec);
 
     std::vector<std::string> order;
     const std::string text(reinterpret_cast<const char*>(data), size);
