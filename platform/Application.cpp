@@ -28,10 +28,11 @@ namespace {
 
 Application* g_application = nullptr;
 
-// Set by SIGINT and SIGTERM; the loop ends the application at its next pass.
+// Set by SIGINT, SIGTERM and SIGHUP (the terminal closed); the loop ends the application, and
+// saves, at its next pass.
 volatile std::sig_atomic_t g_quitSignal = 0;
 extern "C" void onQuitSignal(int sig) { g_quitSignal = sig; }
-struct sigaction g_oldInt, g_oldTerm;
+struct sigaction g_oldInt, g_oldTerm, g_oldHup;
 
 bool parseWhole(const char* s, long lo, long hi, long* out) {
     if (!s || !*s) return false;
@@ -175,6 +176,7 @@ Application::~Application() {
     if (signalsInstalled_) {
         sigaction(SIGINT, &g_oldInt, nullptr);
         sigaction(SIGTERM, &g_oldTerm, nullptr);
+        sigaction(SIGHUP, &g_oldHup, nullptr);
     }
     if (g_application == this) g_application = nullptr;
 }
@@ -187,6 +189,9 @@ bool Application::setUp(std::string* whyNot) {
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, &g_oldInt);
     sigaction(SIGTERM, &sa, &g_oldTerm);
+    // Started under nohup, the game is meant to outlive the terminal: it keeps ignoring SIGHUP.
+    sigaction(SIGHUP, nullptr, &g_oldHup);
+    if (g_oldHup.sa_handler != SIG_IGN) sigaction(SIGHUP, &sa, nullptr);
     signalsInstalled_ = true;
 
     // A missing or broken GL driver is told in one line of ours; the driver loader's own
@@ -423,7 +428,8 @@ int ApplicationMain(int argc, char** argv, const std::function<std::unique_ptr<A
         std::fprintf(stderr, "cragmoor: the resource folder %s has no game resources\n", resourceRoot().c_str());
         return 1;
     }
-    switch (lockDataDir()) {
+    std::string lockProblem;
+    switch (lockDataDir(&lockProblem)) {
         case DataDirLock::InUse:
             std::fprintf(stderr, "cragmoor: the data folder %s is in use by another copy of the game\n",
                          dataDir().c_str());
@@ -434,6 +440,15 @@ int ApplicationMain(int argc, char** argv, const std::function<std::unique_ptr<A
             removeAtomicWriteLeftovers(dataDir(), {UserDefaults::kStandardFileName, Leaderboard::kFileName});
             break;
         case DataDirLock::Unavailable: break;  // saving fails there too, and says so
+        case DataDirLock::NotLockable:
+            // Saving may well work there (a network file system without a lock service), and a
+            // game that would not start at all is worse than an unguarded folder: play, and save,
+            // but say it. Temporary files stay: without the lock they may be another copy's.
+            std::fprintf(stderr,
+                         "cragmoor: the data folder %s cannot be locked (%s); playing on, but a second copy "
+                         "started on it would not be stopped\n",
+                         dataDir().c_str(), lockProblem.c_str());
+            break;
     }
     Application app(options);
     std::string why;

@@ -6,7 +6,7 @@
 //
 //   focus lost, window minimised or hidden      -> will resign active
 //   focus regained, window restored or shown    -> did become active (only after a resign)
-//   window closed, Ctrl+Q, SIGINT, SIGTERM      -> will terminate (then the loop ends)
+//   window closed, Ctrl+Q, SIGINT, SIGTERM, SIGHUP -> will terminate (then the loop ends)
 //   SDL's low-memory event                      -> did receive memory warning
 //   the wall clock jumping against the monotonic clock -> significant time change
 //

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <random>
 
 namespace fs = std::filesystem;
 
@@ -27,6 +28,16 @@ bool writeAll(int fd, const char* data, size_t size) {
         size -= static_cast<size_t>(n);
     }
     return true;
+}
+
+// Six letters and digits, different for every call (the pattern isAtomicWriteLeftover knows).
+std::string uniqueSuffix() {
+    static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937_64 random{std::random_device{}() ^
+                                        (static_cast<uint64_t>(::getpid()) << 32)};
+    std::string out(6, 'x');
+    for (char& c : out) c = kChars[random() % (sizeof kChars - 1)];
+    return out;
 }
 
 // Makes the rename itself durable; a failure here leaves a whole file either way.
@@ -69,21 +80,25 @@ bool readWholeFile(const std::string& path, std::string* out) {
 bool writeFileAtomically(const std::string& path, const std::string& text, std::string* why,
                          const std::function<bool(const std::string& tmpPath)>& beforeRename) {
     // A name of its own for each write: two writers never share (and truncate) one temporary file.
-    std::string tmp = path + ".tmp.XXXXXX";
+    // Created with the mode of any file the user makes, the kernel applying the process's umask
+    // (a temporary-file call would make it private, and widening it afterwards means reading the
+    // umask, which can only be done by changing it for every thread).
+    std::string tmp;
     auto fail = [&](const char* step, int err) {
         if (why) *why = std::string(step) + ": " + std::strerror(err);
         ::unlink(tmp.c_str());
         return false;
     };
-    int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        tmp = path + ".tmp." + uniqueSuffix();
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) {
         if (why) *why = std::string("open: ") + std::strerror(errno);
         return false;
     }
-    // mkostemp makes the file private; the saved file is readable like any other the user makes.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
     if (!writeAll(fd, text.data(), text.size())) {
         int err = errno;
         ::close(fd);

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-
 #include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
 #include <filesystem>
 #include <system_error>
 
@@ -91,17 +93,41 @@ const std::string& dataDir() {
     return dataStorage();
 }
 
-DataDirLock lockDataDir() {
-    static int held = -1;  // kept open (and locked) until the process ends
-    if (held >= 0) return DataDirLock::Held;
-    int fd = ::open(dataDir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return DataDirLock::Unavailable;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+namespace {
+int (*&flockCall())(int, int) {
+    static int (*call)(int, int) = ::flock;
+    return call;
+}
+}  // namespace
+
+void setFlockForTesting(int (*call)(int fd, int operation)) { flockCall() = call ? call : ::flock; }
+
+DataDirLock lockDataDir(std::string* why) {
+    // Each folder's descriptor stays open (and locked) until the process ends; the folder is
+    // known by its real place, so two names of one folder share one lock.
+    static std::mutex mutex;
+    static std::map<std::string, int> held;
+    std::lock_guard<std::mutex> lock(mutex);
+    const std::string& dir = dataDir();
+    std::error_code ec;
+    fs::path real = fs::canonical(dir, ec);
+    const std::string key = ec ? dir : real.string();
+    if (held.count(key)) return DataDirLock::Held;
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        if (why) *why = std::strerror(errno);
+        return DataDirLock::Unavailable;
+    }
+    int result;
+    while ((result = flockCall()(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (result != 0) {
         const int err = errno;
         ::close(fd);
-        return err == EWOULDBLOCK ? DataDirLock::InUse : DataDirLock::Unavailable;
+        if (why) *why = std::strerror(err);
+        return err == EWOULDBLOCK ? DataDirLock::InUse : DataDirLock::NotLockable;
     }
-    held = fd;
+    held.emplace(key, fd);
     return DataDirLock::Held;
 }
 

@@ -22,11 +22,16 @@ void setDataDir(const std::string& dir);
 // Created on first use.
 const std::string& dataDir();
 
-// Takes an advisory lock on the data folder for the rest of the process, so that two copies of
-// the game never save into one folder at once. InUse when another process holds it; Unavailable
-// when the folder cannot be opened (nothing can be saved there then either).
-enum class DataDirLock { Held, InUse, Unavailable };
-DataDirLock lockDataDir();
+// Takes an advisory lock on the current data folder for the rest of the process, so that two
+// copies of the game never save into one folder at once (each folder its own lock: after the
+// data folder changes, the new one is locked in turn). InUse when another process holds it;
+// Unavailable when the folder cannot be opened (nothing can be saved there then either);
+// NotLockable when the folder opens but takes no lock (ENOLCK on a network file system), where
+// saving may still work. *why, when given, receives the system's reason for a failure.
+enum class DataDirLock { Held, InUse, Unavailable, NotLockable };
+DataDirLock lockDataDir(std::string* why = nullptr);
+// Test support: the call that takes the lock (flock unless replaced; nullptr puts flock back).
+void setFlockForTesting(int (*call)(int fd, int operation));
 
 // The folder of the running executable.
 std::string executableDir();

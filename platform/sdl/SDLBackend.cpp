@@ -125,7 +125,7 @@ std::unique_ptr<SDLBackend> SDLBackend::create(const WindowConfig& config, std::
 bool SDLBackend::init(const WindowConfig& config, std::string* why) {
     config_ = config;
     mainThread_ = std::this_thread::get_id();
-    // The application handles SIGINT and SIGTERM itself (both end the game the same way).
+    // The application handles SIGINT, SIGTERM and SIGHUP itself (all end the game the same way).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 
     const bool driverChosen = !envOr("SDL_VIDEODRIVER", "").empty();

@@ -123,8 +123,8 @@ protected:
     Calls calls;
 };
 
-TEST_F(AppLoopEventsTest, SigtermAndSigintTerminateAtTheNextPass) {
-    for (int sig : {SIGTERM, SIGINT}) {
+TEST_F(AppLoopEventsTest, SigtermSigintAndSighupTerminateAtTheNextPass) {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {  // SIGHUP: the terminal was closed
         SCOPED_TRACE(sig);
         calls.clear();
         std::raise(sig);
