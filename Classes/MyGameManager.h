@@ -267,6 +267,7 @@ protected:
     bool m_bShowingPopupBack = false;
     Menu* m_menuPause[3] = {};
     Sprite* m_spPausedTitle = nullptr;
+    Sprite* m_spOptionsTitle = nullptr;
     Sprite* m_spOptionBGM = nullptr;
     Sprite* m_spOptionEffect = nullptr;
     tv::RefPtr<KUIButton> m_pCheckOptionBGM;

@@ -29,7 +29,7 @@ namespace {
 const tv::Point kParked(-100, -100);
 
 const tv::Point kPausePos[3] = {tv::Point(160, 316), tv::Point(160, 256), tv::Point(160, 196)};
-const tv::Point kPausedTitlePos(160, 392);
+const tv::Point kPausedTitlePos(160, 392);  // also the options overlay's title
 const tv::Point kOptionBackPos(160, 196);
 const tv::Point kShopExitPos(274, 410);
 const tv::Point kGameOverPos[2] = {tv::Point(160, 202), tv::Point(160, 162)};
@@ -83,6 +83,8 @@ void MyGameManager::initStopedImgPause() {
 }
 
 void MyGameManager::initStopedImgOption() {
+    // Titled where the pause overlay has its title, as the options screen is titled.
+    m_spOptionsTitle = addPicture(m_parentNode, "optionsTitle.png", kPausedTitlePos);
     m_spOptionBGM = addPicture(m_parentNode, "spBgm.png", tv::Point(100, 316));
     m_spOptionEffect = addPicture(m_parentNode, "spEffect.png", tv::Point(100, 256));
     m_pCheckOptionBGM = KUIButton::Init("check", tv::Point(220, 316), "off_1.png", "on_1.png");
@@ -137,6 +139,7 @@ void MyGameManager::showOptionUI(bool show) {
         m_pCheckOptionBGM->SetChecked(options->GetBGM());
     }
     showMenu(m_menuOption[0], kOptionBackPos, show);
+    m_spOptionsTitle->setVisible(show);
     m_spOptionBGM->setVisible(show);
     m_spOptionEffect->setVisible(show);
     m_pCheckOptionBGM->setVisible(show);

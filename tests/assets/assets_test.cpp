@@ -172,8 +172,8 @@ Wav loadWav(const std::string& path) {
 }
 
 TEST(AssetList, MatchesTheGamesImagesAndSounds) {
-    // The game loads 227 pictures and 21 sounds; a shorter list would let missing files pass.
-    EXPECT_EQ(list().images.size(), 227u);
+    // The game loads 228 pictures and 21 sounds; a shorter list would let missing files pass.
+    EXPECT_EQ(list().images.size(), 228u);
     EXPECT_EQ(list().sounds.size(), 21u);
 }
 
@@ -214,6 +214,34 @@ TEST(Images, SheetFramesAreFilledAndDistinct) {
     }
 }
 
+TEST(Images, SheetFramesFadeOutBeforeTheirBorder) {
+    // A frame drawn on the sky shows its cell's rectangle wherever something reaches the border:
+    // a glow cut straight, a foot cut flat. Only pictures that are meant to meet their cell edge
+    // are left out: glyph cells set side by side, the energy bar's solid rows, the full-screen
+    // curtain.
+    const std::vector<std::string> meetTheirEdge = {
+        "fps_images.png", "loading_num.png", "006_2220.png", "008_1616.png", "gameoverNum.png",
+        "energyBar.png",  "000_320480.png",
+    };
+    for (const ImageEntry& e : list().images) {
+        if (!e.frames || std::count(meetTheirEdge.begin(), meetTheirEdge.end(), e.name)) continue;
+        SCOPED_TRACE(e.name);
+        Rgba img = loadPng(kRes + "/" + e.name);
+        ASSERT_TRUE(img.ok);
+        for (int f = 0; f < e.frames; ++f) {
+            const int fx = (f % e.perRow) * e.cw, fy = (f / e.perRow) * e.ch;
+            int worst = 0, wx = 0, wy = 0;
+            auto look = [&](int x, int y) {
+                if (img.at(x, y)[3] > worst) worst = img.at(x, y)[3], wx = x - fx, wy = y - fy;
+            };
+            for (int x = fx; x < fx + e.cw; ++x) look(x, fy), look(x, fy + e.ch - 1);
+            for (int y = fy; y < fy + e.ch; ++y) look(fx, y), look(fx + e.cw - 1, y);
+            EXPECT_LE(worst, 2) << "frame " << f << " has alpha " << worst << " at its border (" << wx << ", " << wy
+                                << ")";
+        }
+    }
+}
+
 TEST(Images, ExplosionsFadeOutOverTheirFrames) {
     struct Case { const char* name; int cw, ch, perRow, frames; };
     const Case cases[] = {
@@ -238,15 +266,51 @@ TEST(Images, ExplosionsFadeOutOverTheirFrames) {
     }
 }
 
-TEST(Images, CurtainEndsOnAnEvenTranslucentBackdrop) {
+TEST(Images, CurtainClothIsOpaqueAndEndsOnAnEvenTranslucentBackdrop) {
     Rgba img = loadPng(kRes + "/000_320480.png");
     ASSERT_TRUE(img.ok);
+    // While it travels, the cloth hides the play screen: nothing ghosts through its left part.
+    for (int f = 0; f < 5; ++f)
+        for (int y = 0; y < 480; y += 3)
+            for (int x = 0; x < 32; x += 3)
+                ASSERT_EQ(img.at((f % 3) * 320 + x, (f / 3) * 480 + y)[3], 255) << "frame " << f << " at " << x << "," << y;
     const int fx = 2 * 320, fy = 480;  // frame 5
     int a0 = img.at(fx, fy)[3];
     EXPECT_GT(a0, 60);
     EXPECT_LT(a0, 240);
     for (int y = fy; y < fy + 480; y += 7)
         for (int x = fx; x < fx + 320; x += 5) ASSERT_EQ(img.at(x, y)[3], a0) << x << "," << y;
+}
+
+TEST(Images, LoadingLineReadsAsOneCaption) {
+    // "LOADING 57 %" is set from three pictures at the places the splash puts them (engine y up):
+    // the word centred at (132, 220), the digit cells from (190, 210) lower-left, the sign centred
+    // at (230, 220). Each piece's ink as screen columns and rows (alpha at least half).
+    struct Ink { int x0 = 1 << 20, x1 = -1, y0 = 1 << 20, y1 = -1; };
+    auto inkOf = [](const Rgba& img, int cellX, int cellW, int left, int top) {
+        Ink k;
+        for (int y = 0; y < img.h; ++y)
+            for (int x = cellX; x < cellX + cellW; ++x)
+                if (img.at(x, y)[3] >= 128) {
+                    k.x0 = std::min(k.x0, left + x - cellX), k.x1 = std::max(k.x1, left + x - cellX);
+                    k.y0 = std::min(k.y0, top - y), k.y1 = std::max(k.y1, top - y);
+                }
+        return k;
+    };
+    Rgba word = loadPng(kRes + "/loading.png"), digits = loadPng(kRes + "/loading_num.png"),
+         sign = loadPng(kRes + "/percent.png");
+    ASSERT_TRUE(word.ok && digits.ok && sign.ok);
+    const Ink w = inkOf(word, 0, word.w, 132 - word.w / 2, 220 + word.h / 2 - 1);
+    const Ink d5 = inkOf(digits, 5 * 14, 14, 190, 210 + 17), d7 = inkOf(digits, 7 * 14, 14, 204, 210 + 17);
+    const Ink s = inkOf(sign, 0, sign.w, 230 - sign.w / 2, 220 + sign.h / 2 - 1);
+    // Spaced like words of one line, not like separate pictures.
+    EXPECT_LE(d5.x0 - w.x1, 12) << "gap between the word and the number";
+    EXPECT_LE(d7.x0 - d5.x1, 4) << "gap between the digits";
+    EXPECT_LE(s.x0 - d7.x1, 8) << "gap between the number and the sign";
+    // One size, on one line: the digits stand as tall as the capitals, on the same middle row.
+    EXPECT_NEAR(d5.y1 - d5.y0, w.y1 - w.y0, 1);
+    EXPECT_NEAR(d5.y1 + d5.y0, w.y1 + w.y0, 2);
+    EXPECT_NEAR(s.y1 + s.y0, w.y1 + w.y0, 2);
 }
 
 TEST(Images, PressedButtonsAreDarkerVariants) {
@@ -344,15 +408,14 @@ TEST(Sounds, NoEffectIsMuchLouderThanItsNeighbours) {
     }
 }
 
-TEST(Sounds, TheLandingThumpIsHeardAboveTheBass) {
-    // The most frequent effect must not vanish on small speakers: a fair share of its energy
-    // lies above ~300 Hz (two one-pole high-passes), while most of it stays low.
-    Wav w = loadWav(kRes + "/SOUND_ExplotionBuild1.wav");
-    ASSERT_TRUE(w.ok);
-    const double a = std::exp(-2 * 3.14159265358979 * 300.0 / w.rate);
+// Share of a mono sound's energy above about hz (two one-pole high-passes), and its RMS in dBFS.
+struct Spectrum { double highShare, rmsDb; };
+Spectrum spectrum(const Wav& w, double hz) {
+    const double a = std::exp(-2 * 3.14159265358979 * hz / w.rate);
     double total = 0, high = 0, y1 = 0, x1 = 0, y2 = 0, x2 = 0;
-    for (int16_t s : w.samples) {
-        double x = s / 32768.0;
+    const size_t ch = size_t(w.channels);
+    for (size_t i = 0; i < w.samples.size(); i += ch) {
+        double x = w.samples[i] / 32768.0;
         double h1 = a * (y1 + x - x1);
         x1 = x, y1 = h1;
         double h2 = a * (y2 + h1 - x2);
@@ -360,8 +423,50 @@ TEST(Sounds, TheLandingThumpIsHeardAboveTheBass) {
         total += x * x;
         high += h2 * h2;
     }
-    EXPECT_GT(high / total, 0.15);
-    EXPECT_LT(high / total, 0.6) << "still a thump";
+    return {high / total, 10 * std::log10(total / double(w.samples.size() / ch))};
+}
+
+TEST(Sounds, AreHeardOnSmallSpeakers) {
+    // Small speakers drop the lows: the most frequent effect and the play screen's music keep a
+    // fair share of their energy above where those speakers give out, while the thump stays a
+    // thump and the music stays at the level of the other tracks.
+    struct Case { const char* name; double hz, minShare, maxShare, maxRmsDb; };
+    const Case cases[] = {
+        {"SOUND_ExplotionBuild1.wav", 300, 0.15, 0.6, 0},
+        {"BGM_Game.wav", 200, 0.3, 1.0, -16.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Wav w = loadWav(kRes + "/" + c.name);
+        ASSERT_TRUE(w.ok);
+        Spectrum s = spectrum(w, c.hz);
+        EXPECT_GT(s.highShare, c.minShare);
+        EXPECT_LT(s.highShare, c.maxShare);
+        EXPECT_LE(s.rmsDb, c.maxRmsDb) << "louder than the other tracks";
+    }
+}
+
+TEST(Sounds, TheSirenWailsRatherThanHolds) {
+    // In its middle (its ends fade anyway), 50 ms windows: a wail climbs and sinks in pitch and
+    // swells and ebbs in level; a held tone keeps both. Pitch from the zero crossings.
+    Wav w = loadWav(kRes + "/SOUND_Warning.wav");
+    ASSERT_TRUE(w.ok);
+    const size_t win = size_t(w.rate) / 20;
+    double loDb = 0, hiDb = -200, loHz = 1e9, hiHz = 0;
+    for (size_t i = size_t(w.rate) / 10; i + win <= w.samples.size() - size_t(w.rate) / 10; i += win) {
+        double s = 0;
+        int crossings = 0;
+        for (size_t k = i; k < i + win; ++k) {
+            s += double(w.samples[k]) * w.samples[k];
+            crossings += k > i && (w.samples[k] < 0) != (w.samples[k - 1] < 0);
+        }
+        double db = 10 * std::log10(s / double(win) / (32768.0 * 32768.0) + 1e-12);
+        double hz = crossings * 20 / 2.0;
+        loDb = std::min(loDb, db), hiDb = std::max(hiDb, db);
+        loHz = std::min(loHz, hz), hiHz = std::max(hiHz, hz);
+    }
+    EXPECT_GT(hiHz / loHz, 1.5) << loHz << " to " << hiHz << " Hz";
+    EXPECT_GT(hiDb - loDb, 9) << loDb << " to " << hiDb << " dB";
 }
 
 TEST(Sounds, MusicLoopsWithoutAClickAtTheSeam) {
@@ -382,6 +487,8 @@ TEST(Sounds, MusicLoopsWithoutAClickAtTheSeam) {
         int median = steps[steps.size() / 2];
         int seam = std::abs(at(0) - at(n - 1));
         EXPECT_LE(seam, std::max(2.5 * median, 64.0)) << "the jump from the last sample to the first stands out";
+        // However busy the music is there, the loop joins without a step a speaker would click on.
+        EXPECT_LE(seam, 32768 / 100) << "the jump from the last sample to the first is over 1 % of full scale";
     }
 }
 

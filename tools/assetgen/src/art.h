@@ -9,8 +9,9 @@ namespace ag {
 Color missileColor(int type);  // body colour
 Color missileAccent(int type); // icon and card accent
 const char* missileName(int type);
-// Missile pointing up, nose at top, body of height bodyH; the fins end at top+bodyH.
-void drawMissileBody(cairo_t*, int type, double cx, double top, double bodyH, double width);
+// Missile pointing up, nose at top, body of height bodyH; the fins end at top+bodyH. With
+// finReach > 0 the fins, outline included, reach no further than that from cx.
+void drawMissileBody(cairo_t*, int type, double cx, double top, double bodyH, double width, double finReach = 0);
 // Exhaust flame pointing down from y, of given length; phase 0..1 makes it flicker.
 void drawFlame(cairo_t*, double cx, double y, double len, double width, double phase);
 // Missile tilted (radians, 0 = up) with its centre at (cx, cy) and total body length len.

@@ -1,5 +1,6 @@
 #include "common.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -160,6 +161,29 @@ void radialGlow(cairo_t* cr, double cx, double cy, double r, Color inner, Color 
     cairo_pattern_destroy(p);
 }
 
+void fadeEdges(cairo_t* cr, double x, double y, double w, double h, double margin) {
+    cairo_save(cr);
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_clip(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
+    for (int axis = 0; axis < 2; ++axis) {
+        // Zero over the whole outer pixel, then a smooth rise to full over the margin.
+        double a = axis ? y : x, len = axis ? h : w;
+        cairo_pattern_t* p = axis ? cairo_pattern_create_linear(0, a + 1, 0, a + len - 1)
+                                  : cairo_pattern_create_linear(a + 1, 0, a + len - 1, 0);
+        double m = std::min(0.5, margin / (len - 2));
+        for (int k = 0; k <= 8; ++k) {
+            double u = k / 8.0, v = u * u * (3 - 2 * u);
+            cairo_pattern_add_color_stop_rgba(p, u * m, 0, 0, 0, v);
+            cairo_pattern_add_color_stop_rgba(p, 1 - u * m, 0, 0, 0, v);
+        }
+        cairo_set_source(cr, p);
+        cairo_paint(cr);
+        cairo_pattern_destroy(p);
+    }
+    cairo_restore(cr);
+}
+
 void setLightShade(cairo_t* cr, cairo_pattern_t* p, double light, double mid, double dark) {
     cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, light);
     cairo_pattern_add_color_stop_rgba(p, mid, 1, 1, 1, 0.0);
@@ -178,6 +202,11 @@ static double advance(cairo_t* cr, const std::string& text, double size) {
     cairo_text_extents_t e;
     cairo_text_extents(cr, text.c_str(), &e);
     return e.x_advance;
+}
+
+double textWidth(const std::string& text, double size) {
+    Canvas c(4, 4);
+    return advance(c, text, size);
 }
 
 double fitSize(const std::string& text, double maxSize, double width) {

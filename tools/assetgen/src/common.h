@@ -111,6 +111,10 @@ void strokeTwice(cairo_t*, Color under, double underWidth, Color over, double ov
 // Vertical two-colour gradient fill of the current path (preserved).
 void fillVGradient(cairo_t*, double y0, Color top, double y1, Color bottom);
 void radialGlow(cairo_t*, double cx, double cy, double r, Color inner, Color outer);
+// Fades what is already drawn in the rectangle (a sheet's frame, in user space) to transparent
+// towards its edges over `margin` points, reaching zero on the outermost pixels, so no glow or
+// debris that runs off a frame shows the frame's rectangle on the screen.
+void fadeEdges(cairo_t*, double x, double y, double w, double h, double margin);
 // Makes the gradient p (linear or radial, already placed) the source as light over shade: white
 // at `light` alpha where it starts, clear by `mid`, black at `dark` alpha where it ends. Takes
 // over p; the caller then fills or paints.
@@ -128,6 +132,8 @@ struct TextStyle {
 };
 // Draws text with its baseline centred vertically on y (cap-height centred), returns width.
 double drawText(cairo_t*, const std::string& text, double x, double y, const TextStyle& st);
+// Width of text (its advance) at the given size.
+double textWidth(const std::string& text, double size);
 // Largest size <= maxSize at which text fits in width.
 double fitSize(const std::string& text, double maxSize, double width);
 

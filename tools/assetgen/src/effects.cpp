@@ -165,6 +165,7 @@ void damageSheet(const Output& out, const DamageLevel& L) {
             setColor(cr, hex(0xffd34a, std::sin(kPi * a)));
             cairo_fill(cr);
         }
+        fadeEdges(cr, 0, 0, L.cw, L.ch, std::clamp(L.cw * 0.12, 4.0, 16.0));
         cairo_restore(cr);
     }
     out.png(L.name, c);
@@ -210,7 +211,7 @@ void collapse(const Output& out) {
             double g = smooth(0.0, 0.6, t + d.phase * 0.1);
             double r = d.r * (0.35 + g * 0.9);
             double x = d.x * (0.3 + g * 0.7);
-            x = std::max(-72 + r, std::min(72 - r, x));
+            x = std::clamp(x, -60 + r, 60 - r);  // its puffs reach about 1.4 r out
             double y = 20 + d.y * 0.8 - g * 30 - t * 20 * d.phase;
             Color col = mix(hex(0xd86a2a), hex(0x8a8078), smooth(0.05, 0.4, t));
             double a = 0.85 * fade * smooth(0.0, 0.12, t + 0.04);
@@ -233,14 +234,16 @@ void collapse(const Output& out) {
             cairo_stroke(cr);
             cairo_restore(cr);
         }
+        fadeEdges(cr, -cs / 2.0, -cs / 2.0, cs, cs, 14);
         cairo_restore(cr);
     }
     out.png("obj_explotion150150.png", c);
 }
 
 // Curtain drawn across the play screen from the left: a velvet cloth whose folds stretch as it
-// travels, its free lower corner lagging behind the rail, a shadow ahead of its hem. The last
-// frame is an even translucent backdrop that stays under the overlay.
+// travels, its free lower corner lagging behind the rail, a shadow ahead of its hem. The cloth
+// hides the play screen (only the shadow is translucent); the last frame is an even translucent
+// backdrop that stays under the overlay.
 void curtain(const Output& out) {
     Canvas c(960, 960);
     static const double cover[5] = {0.2, 0.42, 0.63, 0.82, 0.97};
@@ -295,7 +298,7 @@ void curtain(const Output& out) {
             double b = 0.5 + 0.5 * std::cos(2 * kPi * u * folds);
             b = std::pow(b, 1.6) * contrast + (1 - contrast) * 0.35;
             Color col = b < 0.5 ? mix(deep, cloth, b * 2) : mix(cloth, sheen, (b - 0.5) * 2);
-            cairo_pattern_add_color_stop_rgba(p, u, col.r, col.g, col.b, 0.9);
+            cairo_pattern_add_color_stop_rgb(p, u, col.r, col.g, col.b);
         }
         cairo_set_source(cr, p);
         cairo_fill_preserve(cr);

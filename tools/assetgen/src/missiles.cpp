@@ -18,7 +18,7 @@ const char* missileName(int t) {
     return n[t];
 }
 
-void drawMissileBody(cairo_t* cr, int type, double cx, double top, double bodyH, double width) {
+void drawMissileBody(cairo_t* cr, int type, double cx, double top, double bodyH, double width, double finReach) {
     Color body = missileColor(type);
     Color nose = type == 0 ? hex(0xe0473b) : (type == 5 ? hex(0xf2c230) : (type == 4 ? hex(0xeafaff) : shade(body, 0.7)));
     double hw = width / 2;
@@ -30,6 +30,7 @@ void drawMissileBody(cairo_t* cr, int type, double cx, double top, double bodyH,
     Color fin = type == 4 ? hex(0xeafaff) : (type == 5 ? hex(0xf2c230) : shade(body, 0.72));
     if (type == 0) fin = hex(0xe0473b);
     double fw = hw + std::max(2.5, width * 0.42);
+    if (finReach > 0) fw = std::min(fw, finReach - 0.6);
     cairo_new_path(cr);
     cairo_move_to(cr, cx - hw, bodyBot - finH * 1.5);
     cairo_line_to(cr, cx - fw, bodyBot - 1);
@@ -148,7 +149,8 @@ static void missileSheet(const Output& out, int type) {
         double cx = f * 20 + 10;
         double width = type == 5 ? 11 : 8.5;
         drawFlame(c, cx, body - 0.5, (h - body) * flick[f], width * (0.85 + 0.15 * flick[f]), f / 5.0);
-        drawMissileBody(c, type, cx, 0.8, body - 0.8, width);
+        // The nose tip and the fin tips stay a pixel inside the frame.
+        drawMissileBody(c, type, cx, 1.8, body - 1.8, width, 8.8);
     }
     char name[32];
     std::snprintf(name, sizeof name, "missile_%02d.png", type + 1);
@@ -290,6 +292,7 @@ static void blastSheet(const Output& out, const std::string& name, int cw, int c
         cairo_clip(c);
         double t = f / 9.0 * 0.97;
         drawBlast(c, (f % 5) * cw + cw / 2.0, (f / 5) * ch + ch / 2.0, R, t, st, seed);
+        fadeEdges(c, (f % 5) * cw, (f / 5) * ch, cw, ch, 10);
         cairo_restore(c);
     }
     out.png(name, c);

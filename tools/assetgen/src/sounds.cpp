@@ -330,16 +330,23 @@ Buf splat() {
     return b;
 }
 
+// Two wails, like a hand-cranked air-raid siren: each climbs quickly and swells as it spins up,
+// then sinks slowly and fades as it runs down, so the ear hears two calls with a breath between
+// them rather than one held tone. A rounded tone (a triangle with a little pulse, filtered) and a
+// slow flutter keep it from being shrill.
 Buf siren() {
-    Buf b(samples(1.8));
-    Osc o, o2;
+    const double len = 1.8, wail = len / 2;
+    Buf b(samples(len));
+    Osc o, o2, flutter;
     Svf f;
     for (size_t i = 0; i < b.size(); ++i) {
         double t = double(i) / kRate;
-        double cyc = std::fmod(t / 0.9, 1.0);
-        double hz = 600 + 500 * std::sin(kPi * cyc);  // rises and falls, twice
-        f.run(o.square(hz) + 0.5 * o2.saw(hz * 1.005), 2500, 0.9);
-        double a = smooth(0, 0.03, t) * (1 - smooth(1.7, 1.8, t));
+        double u = std::fmod(t, wail) / wail;
+        // 0 at the start and end of a wail, 1 at its crest (a third of the way in).
+        double up = u < 0.35 ? 1 - std::pow(1 - u / 0.35, 2.2) : std::pow(1 - (u - 0.35) / 0.65, 1.6);
+        double hz = (440 + 520 * up) * (1 + 0.006 * flutter.sine(6.5));
+        f.run(o.tri(hz) + 0.35 * o2.square(hz, 0.3), 1800 + 900 * up, 0.8);
+        double a = (0.12 + 0.88 * std::pow(up, 0.8)) * smooth(0, 0.04, t) * (1 - smooth(len - 0.12, len, t));
         b[i] = f.lp * a;
     }
     return b;
@@ -359,6 +366,9 @@ struct Song {
     double bpm;
     int beats;
     std::vector<Note> notes;
+    // Level against the other tracks' RMS: a track with more of its energy in the middle of the
+    // range is heard louder at the same RMS, and is set lower to sound as loud.
+    double trimDb = 0;
 };
 
 // Renders every note into a buffer of exactly the loop's length; a note's tail that runs past
@@ -533,9 +543,17 @@ Song game() {  // tense driving loop, 140 bpm, 16 bars
     std::vector<Chord> prog = {{52, false}, {48, true}, {50, true}, {47, false}};  // Em C D Bm
     for (int bar = 0; bar < 16; ++bar) {
         Chord c = prog[bar % 4];
-        // Galloping bass: eighths with an octave jump on the offbeat of beat 4.
+        // Galloping bass: eighths with an octave jump on the offbeat of beat 4, in the octave that
+        // small speakers still play (the one below it only rumbles on large ones).
         for (int e = 0; e < 8; ++e)
-            s.notes.push_back({bar * 4 + e * 0.5, 0.4, double(c.root - 24 + (e == 7 ? 12 : 0)), e % 2 ? 0.8 : 1.0, Bass});
+            s.notes.push_back({bar * 4 + e * 0.5, 0.4, double(c.root - 12 + (e == 7 ? 12 : 0)), e % 2 ? 0.55 : 0.7, Bass});
+        // A plucked ostinato on the chord over it, from the first bar: the drive in the middle
+        // of the range, where the ear is keenest.
+        auto t = chordTones(c);
+        const int pat[8] = {t[0], t[2], t[1], t[2], t[0] + 12, t[2], t[1], t[2]};
+        for (int e = 0; e < 8; ++e) s.notes.push_back({bar * 4 + e * 0.5, 0.45, double(pat[e]), e % 2 ? 0.9 : 1.2, Arp});
+        // And the chord held softly above, filling the middle between the stabs.
+        for (int tt : t) s.notes.push_back({double(bar * 4), 3.9, double(tt + 12), 0.85, Pad});
         // Stabs.
         if (bar >= 4)
             for (double st : {0.0, 1.5, 3.0})
@@ -548,6 +566,11 @@ Song game() {  // tense driving loop, 140 bpm, 16 bars
         s.notes.push_back(n);
     }
     drums(s, 16, 2);
+    // The four-on-the-floor kick would hold most of the energy below where small speakers play.
+    for (Note& n : s.notes)
+        if (n.voice == Kick) n.vel *= 0.7;
+    // Its mids make it sound louder than its RMS says: heard as loud as the bass-heavy mix was.
+    s.trimDb = -1.9;
     return s;
 }
 
@@ -560,6 +583,21 @@ Buf music(const Song& s) {
     double g = rms > 0 ? 0.158 / rms : 1;
     for (double& v : b) v = std::tanh(v * g * 1.1) / 1.1;
     finish(b, std::min(0.89, [&] { double p = 0; for (double v : b) p = std::max(p, std::abs(v)); return p; }()), false);
+    // The render is periodic, so any sample may begin the file. A note that starts on the bar
+    // line (a hat, a plucked arp) can make the wrap from the last sample to the first a steep
+    // step; the file begins instead at the calmest sample of the last 10 ms before the bar line,
+    // where that wrap is the smallest step (and the first sample near silence), too short a lead
+    // to be heard as a change of the beat.
+    const size_t n = b.size(), lead = size_t(samples(0.01));
+    size_t start = 0;
+    double best = 1e9;
+    for (size_t k = 0; k <= lead; ++k) {
+        size_t i = (n - k) % n, prev = (i + n - 1) % n;
+        double cost = std::abs(b[i] - b[prev]) + 0.1 * std::abs(b[i]);
+        if (cost < best) best = cost, start = i;
+    }
+    std::rotate(b.begin(), b.begin() + std::ptrdiff_t(start), b.end());
+    for (double& v : b) v *= std::pow(10.0, s.trimDb / 20);
     return b;
 }
 

@@ -54,6 +54,14 @@ std::unique_ptr<Canvas> titleCanvas(const std::string& text) {
     return c;
 }
 
+// The loading line's word, digits and percent sign.
+TextStyle loadingStyle() {
+    TextStyle ts;
+    ts.size = 15.5;  // the widest digit with its outline just inside its 14-point cell
+    ts.outlineWidth = 1.3;
+    return ts;
+}
+
 void chevron(cairo_t* cr, double cx, double cy, double s, bool left) {
     double d = left ? -1 : 1;
     cairo_new_path(cr);
@@ -268,28 +276,64 @@ void helpIcon(cairo_t* cr, int icon, double cx, double cy) {
     }
 }
 
-// Splits text into lines that fit width at the given size, breaking between words.
+// Splits text into as few lines as fit width at the given size, breaking between words. Of the
+// ways to break it into that many lines, the one with the fewest words left alone on a line
+// wins, and then the most even one (its widest line the narrowest).
 std::vector<std::string> wrapWords(const std::string& text, double size, double width) {
-    std::vector<std::string> lines;
-    std::string line, word;
-    auto flush = [&] {
-        if (word.empty()) return;
-        std::string tryLine = line.empty() ? word : line + " " + word;
-        if (!line.empty() && fitSize(tryLine, size, width) < size) {
-            lines.push_back(line);
-            line = word;
-        } else {
-            line = tryLine;
-        }
-        word.clear();
-    };
+    std::vector<std::string> words;
+    std::string word;
     for (char ch : text) {
-        if (ch == ' ') flush();
-        else word += ch;
+        if (ch != ' ') word += ch;
+        else if (!word.empty()) words.push_back(word), word.clear();
     }
-    flush();
-    if (!line.empty()) lines.push_back(line);
-    return lines;
+    if (!word.empty()) words.push_back(word);
+    auto join = [&](size_t a, size_t b) {
+        std::string line;
+        for (size_t k = a; k < b; ++k) line += (k > a ? " " : "") + words[k];
+        return line;
+    };
+    const size_t n = words.size();
+    if (n < 2) return {text};
+    for (size_t lines = 1; lines <= n; ++lines) {
+        // Every choice of lines - 1 breaks among the n - 1 gaps (help text has a handful of words).
+        std::vector<size_t> breaks, best;
+        bool found = false;
+        int bestLone = 0;
+        double bestWidest = 0;
+        auto score = [&] {
+            size_t a = 0;
+            int lone = 0;
+            double widest = 0;
+            for (size_t k = 0; k <= breaks.size(); ++k) {
+                size_t b = k < breaks.size() ? breaks[k] : n;
+                widest = std::max(widest, textWidth(join(a, b), size));
+                lone += b - a == 1;
+                a = b;
+            }
+            if (widest > width) return;
+            if (!found || lone < bestLone || (lone == bestLone && widest < bestWidest))
+                found = true, best = breaks, bestLone = lone, bestWidest = widest;
+        };
+        auto choose = [&](auto&& self, size_t from) -> void {
+            if (breaks.size() == lines - 1) return score();
+            for (size_t g = from; g < n; ++g) {
+                breaks.push_back(g);
+                self(self, g + 1);
+                breaks.pop_back();
+            }
+        };
+        choose(choose, 1);
+        if (!found) continue;
+        std::vector<std::string> out;
+        size_t a = 0;
+        for (size_t k = 0; k <= best.size(); ++k) {
+            size_t b = k < best.size() ? best[k] : n;
+            out.push_back(join(a, b));
+            a = b;
+        }
+        return out;
+    }
+    return words;  // a word wider than the line: one word a line
 }
 
 void helpPage(const Output& out, int page) {
@@ -311,9 +355,11 @@ void helpPage(const Output& out, int page) {
     title.fill2 = hex(0xff9a2e);
     title.outlineWidth = 2.5;
     drawText(cr, page == 0 ? "HOW TO PLAY" : "THE RULES", 110, 20, title);
+    // Four cards, the last ending well above the page counter at the foot of the page.
+    const double cardH = 68, pitch = 74;
     for (int i = 0; i < 4; ++i) {
-        double y = 48 + i * 78;
-        roundRect(cr, 2, y, 216, 72, 8);
+        double y = 46 + i * pitch;
+        roundRect(cr, 2, y, 216, cardH, 8);
         setColor(cr, hex(0x24305a, 0.6));
         cairo_fill_preserve(cr);
         setColor(cr, hex(0x9fb3ff, 0.5));
@@ -326,7 +372,7 @@ void helpPage(const Output& out, int page) {
         num.size = 10;
         num.outlineWidth = 0;
         drawText(cr, std::to_string(i + 1), 14, y + 12, num);
-        helpIcon(cr, rows[page][i].icon, 44, y + 38);
+        helpIcon(cr, rows[page][i].icon, 44, y + cardH / 2 + 2);
         // Headline and its line below, both wrapped at word breaks rather than shrunk, so every
         // card reads the same way at 1x: big line first, smaller line after.
         TextStyle ts;
@@ -340,7 +386,7 @@ void helpPage(const Output& out, int page) {
         std::vector<std::string> l2 = wrapWords(rows[page][i].l2, ts2.size, 136);
         const double h1 = 15, h2 = 12.5, gap = 4;
         double block = l1.size() * h1 + gap + l2.size() * h2;
-        double ly = y + 36 - block / 2 + h1 / 2;
+        double ly = y + cardH / 2 - block / 2 + h1 / 2;
         for (const std::string& line : l1) {
             drawText(cr, line, 78, ly, ts);
             ly += h1;
@@ -462,10 +508,8 @@ void addUiJobs(Jobs& jobs) {
                         ts.fill = hex(0xd8d8e0);
                         ts.outlineWidth = 1.5;
                         drawCharMap(o, "fps_images.png", "./0123456789", 16, 24, ts);
-                        ts.size = 16;
+                        drawCharMap(o, "loading_num.png", "0123456789", 14, 18, loadingStyle());
                         ts.fill = pal::white;
-                        ts.outlineWidth = 1.3;
-                        drawCharMap(o, "loading_num.png", "0123456789", 14, 18, ts);
                         ts.size = 19;
                         ts.outlineWidth = 2;
                         drawCharMap(o, "006_2220.png", "0123456789", 22, 20, ts, true);
@@ -483,13 +527,18 @@ void addUiJobs(Jobs& jobs) {
                         oriel(o);
                         caption(o, "intro_copy.png", 300, 16, "(C) STARWICK GAMES. ALL RIGHTS RESERVED.", 10,
                                 hex(0xb8c0e0));
-                        caption(o, "loading.png", 100, 20, "LOADING", 16);
-                        // The percent sign in the digits' own size, colour and outline.
+                        // The loading line is one caption set from three pictures at fixed places:
+                        // the word ends at the right edge of its picture and the percent sign
+                        // starts at the left of its own, next to the digits; all three in one
+                        // style, centred on the digits' middle row (screen y 219).
+                        TextStyle ls = loadingStyle();
+                        ls.align = Align::Right;
+                        Canvas lc(100, 20);
+                        drawText(lc, "LOADING", 99.3, 11, ls);
+                        o.png("loading.png", lc);
+                        ls.align = Align::Left;
                         Canvas pc(18, 18);
-                        TextStyle ps;
-                        ps.size = 15.5;
-                        ps.outlineWidth = 1.3;
-                        drawText(pc, "%", 9, 9, ps);
+                        drawText(pc, "%", 0.8, 10, ls);
                         o.png("percent.png", pc);
                     }});
     jobs.push_back({"title", 2, [](const Output& o) {
@@ -533,17 +582,11 @@ void addUiJobs(Jobs& jobs) {
                         caption(o, "OptionEffect.png", 200, 30, "SOUND EFFECTS", 22, hex(0xffffff), hex(0xc8d4ff));
                         toggle(o, "SoundOff.png", 100, 40, false);
                         toggle(o, "SoundOn.png", 100, 40, true);
-                        // The pause overlay's captions say what the options screen says; "SOUND
-                        // EFFECTS" takes two lines in the narrower picture.
-                        caption(o, "spBgm.png", 120, 40, "MUSIC", 17, hex(0xffffff), hex(0xc8d4ff));
-                        Canvas fx(120, 40);
-                        TextStyle fs;
-                        fs.size = 15;
-                        fs.fill = hex(0xffffff);
-                        fs.fill2 = hex(0xc8d4ff);
-                        drawText(fx, "SOUND", 60, 11, fs);
-                        drawText(fx, "EFFECTS", 60, 29, fs);
-                        o.png("spEffect.png", fx);
+                        // The pause overlay's captions say what the options screen says, each on
+                        // one line, both at the size at which "SOUND EFFECTS" fits its picture.
+                        const double spSize = fitSize("SOUND EFFECTS", 17, 114);
+                        caption(o, "spBgm.png", 120, 40, "MUSIC", spSize, hex(0xffffff), hex(0xc8d4ff));
+                        caption(o, "spEffect.png", 120, 40, "SOUND EFFECTS", spSize, hex(0xffffff), hex(0xc8d4ff));
                         toggle(o, "off_1.png", 80, 40, false);
                         toggle(o, "on_1.png", 80, 40, true);
                     }});
@@ -613,6 +656,7 @@ void addUiJobs(Jobs& jobs) {
                         o.png("mainmenu_1.png", mm);
                         buttonPair(o, "back_1.png", "back_2.png", 160, 48, "BACK", st);
                         o.png("pausedTitle.png", *titleCanvas("PAUSED"));
+                        o.png("optionsTitle.png", *titleCanvas("OPTIONS"));
                     }});
 }
 

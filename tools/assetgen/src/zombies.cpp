@@ -255,6 +255,12 @@ void drawZombie(cairo_t* cr, const ZombiePose& p) {
     cairo_restore(cr);
 }
 
+// In the sheet the zombie is drawn a little smaller and lower than drawZombie draws it, so that
+// its raised hands and its feet stay inside the cell in every pose (a frame shows no cut); the
+// chute pictures' cords end at its hands there.
+constexpr double kSheetScale = 0.88, kSheetDrop = 1.0;
+constexpr double kHandY = 5, kHandX[2] = {14.5, 32.5};  // drawZombie's hands in its cell
+
 static void zombieSheet(const Output& out) {
     const int cw = 47, ch = 46;
     Canvas c(cw * 8, ch * 8);
@@ -273,7 +279,7 @@ static void zombieSheet(const Output& out) {
             } else {
                 int h = col - 4;
                 static const double tilt[4] = {0.0, 0.28, -0.14, 0.05};
-                static const double dy[4] = {-1.5, -2.5, 1.0, 0.3};
+                static const double dy[4] = {-1.0, -0.5, 1.0, 0.3};
                 static const double sq[4] = {1.0, 0.4, -0.3, 0.1};
                 p.tilt = tilt[h];
                 p.dy = dy[h];
@@ -289,7 +295,12 @@ static void zombieSheet(const Output& out) {
             cairo_clip(c);
             cairo_translate(c, col * cw, row * ch);
             cairo_push_group(c);
+            cairo_save(c);
+            cairo_translate(c, 23.5, kHandY + kSheetDrop);
+            cairo_scale(c, kSheetScale, kSheetScale);
+            cairo_translate(c, -23.5, -kHandY);
             drawZombie(c, p);
+            cairo_restore(c);
             if (p.flash > 0) {
                 cairo_set_operator(c, CAIRO_OPERATOR_ATOP);
                 setColor(c, alpha(pal::white, p.flash));
@@ -378,12 +389,14 @@ void drawHangingChute(cairo_t* cr, Color c, bool item, double cordAlpha) {
 }
 
 // Parachute pictures: canopy above, cords converging on the zombie's hands. The zombie's cell
-// centre sits 4 px left of and 10 px below the picture's centre, so the hands are at y 40.
+// centre sits 4 px left of and 10 px below the picture's centre, so its top-left corner is at
+// (4.5, 35) here and the hands of the sheet's zombie a little below y 40.
 static void chute(const Output& out, const std::string& name, Color c, bool item) {
     Canvas cv(64, 96);
     cairo_t* cr = cv;
     const double cx = 28, top = 3, w = 54, h = 25, rim = top + h;
-    const double hl = 19, hr = 37, hy = 40;
+    const double hl = 4.5 + 23.5 + (kHandX[0] - 23.5) * kSheetScale, hr = 4.5 + 23.5 + (kHandX[1] - 23.5) * kSheetScale;
+    const double hy = 35 + kHandY + kSheetDrop;
     // Cords first (behind the rim).
     for (int g = 0; g <= 6; ++g) {
         double x = cx - w / 2 + w * g / 6;
@@ -545,6 +558,7 @@ static void zombieSplat(const Output& out) {
                 strokeTwice(cr, alpha(kSkinLine, 0.8 * a), d.size + 1.4, alpha(col, a), d.size);
             }
         }
+        fadeEdges(cr, f * s, 0, s, s, 4);
         cairo_restore(cr);
     }
     out.png("zombieEx_5555.png", c);
