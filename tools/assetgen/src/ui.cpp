@@ -57,7 +57,7 @@ std::unique_ptr<Canvas> titleCanvas(const std::string& text) {
 // The loading line's word, digits and percent sign.
 TextStyle loadingStyle() {
     TextStyle ts;
-    ts.size = 15.5;  // the widest digit with its outline just inside its 14-point cell
+    ts.size = 16;  // the widest digit with its outline just inside its 14-point cell
     ts.outlineWidth = 1.3;
     return ts;
 }
