@@ -268,7 +268,7 @@ void helpIcon(cairo_t* cr, int icon, double cx, double cy) {
         drawMissileAt(cr, 3, cx + 14, cy + 4, 22, 0.5, false);
         break;
     case 7: {  // waves: a row of chutes
-        for (int k = 0; k < 3; ++k) drawCanopy(cr, cx - 18 + k * 18, cy - 14 + (k % 2) * 8, 16, 8, chuteColor(k + 1), false);
+        for (int k = 0; k < 3; ++k) drawCanopy(cr, cx - 16 + k * 16, cy - 14 + (k % 2) * 8, 15, 8, chuteColor(k + 1), false);
         drawStar(cr, cx, cy + 12, 7, 3, 5, 0);
         fillOutline(cr, hex(0xffd34a), 1.2);
         break;
@@ -347,7 +347,7 @@ void helpPage(const Output& out, int page) {
         {{4, "ZOMBIES THAT LAND", "DRAIN THE CITY'S ENERGY"},
          {5, "HIT CRATE CARRIERS", "FOR COINS, BOMBS, REPAIRS"},
          {6, "SPEND YOUR COINS", "ON BETTER MISSILES IN THE SHOP"},
-         {7, "SURVIVE EVERY WAVE", "TO CLEAR THE STAGE"}},
+         {7, "SURVIVE ALL WAVES", "TO CLEAR THE STAGE"}},
     };
     TextStyle title;
     title.size = 22;
@@ -357,6 +357,9 @@ void helpPage(const Output& out, int page) {
     drawText(cr, page == 0 ? "HOW TO PLAY" : "THE RULES", 110, 20, title);
     // Four cards, the last ending well above the page counter at the foot of the page.
     const double cardH = 68, pitch = 74;
+    // The text takes the card from just right of the icons (at most 28 points either side of
+    // x 42) to its right edge, wide enough for every headline on one line.
+    const double textX = 72, textW = 142.5;
     for (int i = 0; i < 4; ++i) {
         double y = 46 + i * pitch;
         roundRect(cr, 2, y, 216, cardH, 8);
@@ -372,28 +375,28 @@ void helpPage(const Output& out, int page) {
         num.size = 10;
         num.outlineWidth = 0;
         drawText(cr, std::to_string(i + 1), 14, y + 12, num);
-        helpIcon(cr, rows[page][i].icon, 44, y + cardH / 2 + 2);
+        helpIcon(cr, rows[page][i].icon, 42, y + cardH / 2 + 2);
         // Headline and its line below, both wrapped at word breaks rather than shrunk, so every
         // card reads the same way at 1x: big line first, smaller line after.
         TextStyle ts;
         ts.align = Align::Left;
         ts.outlineWidth = 1.5;
         ts.size = 12;
-        std::vector<std::string> l1 = wrapWords(rows[page][i].l1, ts.size, 136);
+        std::vector<std::string> l1 = wrapWords(rows[page][i].l1, ts.size, textW);
         TextStyle ts2 = ts;
         ts2.size = 10;
         ts2.fill = hex(0xc8d4ff);
-        std::vector<std::string> l2 = wrapWords(rows[page][i].l2, ts2.size, 136);
+        std::vector<std::string> l2 = wrapWords(rows[page][i].l2, ts2.size, textW);
         const double h1 = 15, h2 = 12.5, gap = 4;
         double block = l1.size() * h1 + gap + l2.size() * h2;
         double ly = y + cardH / 2 - block / 2 + h1 / 2;
         for (const std::string& line : l1) {
-            drawText(cr, line, 78, ly, ts);
+            drawText(cr, line, textX, ly, ts);
             ly += h1;
         }
         ly += gap - h1 / 2 + h2 / 2;
         for (const std::string& line : l2) {
-            drawText(cr, line, 78, ly, ts2);
+            drawText(cr, line, textX, ly, ts2);
             ly += h2;
         }
     }
