@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "AlertPanel.h"
 #include "Director.h"
 #include "Leaderboard.h"
 #include "Log.h"
@@ -39,6 +40,8 @@ void CragmoorAppDelegate::applicationDidFinishLaunching(platform::Application*) 
     Texture2D::setDefaultAlphaPixelFormat(TexturePixelFormatRGBA8888);
     director->attachInView(window_);
     window_->makeKeyAndVisible();
+    // Alerts and the leaderboard's page are drawn by the engine in the game's look.
+    installAlertPanel();
 
     // The service's values come from the settings; without them the game runs, its scores
     // stay unsent.

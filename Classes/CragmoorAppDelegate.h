@@ -1,7 +1,8 @@
 #pragma once
 // The application delegate: builds the window once launching has finished, configures and
-// attaches the Director, initialises the leaderboard client, registers the music tracks and runs
-// the first scene; afterwards it turns the application's life-cycle events into Director and
+// attaches the Director, registers the alert panel that draws alerts and the leaderboard's page,
+// initialises the leaderboard client, registers the music tracks and runs the first scene;
+// afterwards it turns the application's life-cycle events into Director and
 // texture-cache calls. It holds no game logic.
 #include "Application.h"
 #include "Ref.h"

@@ -3,12 +3,9 @@
 #include <cstdint>
 #include <deque>
 
-#include "AlertPanel.h"
 #include "Application.h"
-#include "Director.h"
 #include "Log.h"
 #include "RunLoop.h"
-#include "TouchDispatcher.h"
 #include "headless/Script.h"
 
 namespace platform {
@@ -33,41 +30,37 @@ std::deque<Waiting>& inLine() {
 }
 
 uint64_t g_nextId = 1;
+AlertPresenter* g_presenter = nullptr;
+// The alert the presenter has on screen (0: none).
+uint64_t g_presentedId = 0;
+// Only the latest retry posted to the run loop acts; earlier ones find themselves stale.
+uint64_t g_retry = 0;
 
-// The panel on screen: the Director's overlay, so it lives and dies with the engine that draws it.
-AlertPanel* shownPanel() {
-    Director* d = Director::instanceIfExists();
-    return d ? dynamic_cast<AlertPanel*>(d->overlayNode()) : nullptr;
+void showFront();
+
+void retryLater() {
+    const uint64_t mine = ++g_retry;
+    RunLoop::main().post([mine] {
+        if (mine == g_retry) showFront();
+    });
 }
 
-void takeDownPanel() {
-    AlertPanel* panel = shownPanel();
-    if (!panel) return;
-    tv::RefPtr<AlertPanel> keep(panel);
-    TouchDispatcher::sharedDispatcher()->removeDelegate(panel);
-    Director::instanceIfExists()->setOverlayNode(nullptr);
-}
-
-// Puts the open alert's panel on screen (or none when the line is empty). A new panel takes
-// every touch that begins from now on, so the touches held until now are cancelled: they were
-// the game's, and must not end on it behind the panel.
+// Hands the presenter the alert in front whenever that changes. A new alert takes every touch
+// that begins from now on, so the touches held until now are cancelled: they were the game's,
+// and must not end on it behind the alert. A presenter that cannot show it yet is asked again.
 void showFront() {
-    AlertPanel* panel = shownPanel();
+    if (!g_presenter) return;
     const Waiting* front = inLine().empty() ? nullptr : &inLine().front();
-    if (panel && front && panel->alertId() == front->id) return;
-    takeDownPanel();
-    if (!front) return;
-    if (Application* app = Application::sharedApplication()) app->cancelTouches();
-    Director* d = Director::instanceIfExists();
-    if (!d || !d->isOpenGLAttached()) return;
-    tv::RefPtr<AlertPanel> made = AlertPanel::create(front->record, front->id);
-    if (!made) {
-        tv::log("Alert: \"%s\" cannot be drawn (its pictures are missing); Enter or Escape answers it",
-                front->record.title.c_str());
-        return;
+    const uint64_t id = front ? front->id : 0;
+    if (id == g_presentedId) return;
+    if (front) {
+        if (Application* app = Application::sharedApplication()) app->cancelTouches();
     }
-    d->setOverlayNode(made.get());
-    TouchDispatcher::sharedDispatcher()->addTargetedDelegate(made.get(), AlertPanel::kTouchPriority, true);
+    if (g_presenter->present(front ? &front->record : nullptr, id)) {
+        g_presentedId = id;
+    } else {
+        retryLater();
+    }
 }
 
 // Closes the open alert with the answer, whoever gives it (a tap, a key, the script): false,
@@ -100,28 +93,20 @@ bool answerFromScript() {
     return answered;
 }
 
-void ask(AlertRecord record, AlertCallback callback) {
-    records().push_back(record);
-    inLine().push_back({g_nextId++, std::move(record), std::move(callback)});
-    answerFromScript();
-    showFront();
-}
-
 }  // namespace
 
 void showAlert(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
-               AlertCallback callback) {
+               AlertCallback callback, std::shared_ptr<const AlertContent> content) {
+    AlertRecord record{title, message, buttons, std::move(content)};
+    records().push_back(record);
     if (buttons.empty()) {
         // Nothing could ever close it.
         tv::log("Alert: \"%s\" has no button and is not shown", title.c_str());
-        records().push_back({title, message, buttons, {}, false});
         return;
     }
-    ask({title, message, buttons, {}, false}, std::move(callback));
-}
-
-void showScorePage(const std::string& title, const std::vector<ScoreRow>& rows) {
-    ask({title, "", {"BACK"}, rows, true}, nullptr);
+    inLine().push_back({g_nextId++, std::move(record), std::move(callback)});
+    answerFromScript();
+    showFront();
 }
 
 const std::vector<AlertRecord>& shownAlerts() { return records(); }
@@ -131,6 +116,14 @@ void clearShownAlerts() { records().clear(); }
 const AlertRecord* openAlert() { return inLine().empty() ? nullptr : &inLine().front().record; }
 
 size_t alertsInLine() { return inLine().size(); }
+
+void setAlertPresenter(AlertPresenter* presenter) {
+    if (presenter == g_presenter) return;
+    if (g_presenter && g_presentedId) g_presenter->present(nullptr, 0);
+    g_presenter = presenter;
+    g_presentedId = 0;
+    showFront();
+}
 
 bool answerOpenAlert(int buttonIndex) {
     if (!answerFront(buttonIndex)) return false;
@@ -151,7 +144,7 @@ void takeScriptedAlertAnswers() {
 
 void dismissAllAlerts() {
     inLine().clear();
-    takeDownPanel();
+    showFront();
 }
 
 }  // namespace platform

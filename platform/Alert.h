@@ -1,17 +1,19 @@
 #pragma once
 // Alert views: a title, a message and one or more buttons, the first of them the cancel button
-// (index 0). They are the platform's, drawn inside the game's view: a modal panel that the
-// engine draws over everything else (AlertPanel), in the game's own look.
+// (index 0). This is the service alone: the line of alerts and their answers. What puts the
+// open alert on screen is a presenter the application registers (setAlertPresenter); without
+// one an alert is still asked, recorded and answered, only not drawn.
 //
 // One alert is open at a time; an alert asked for while one is open waits its turn (first
-// asked, first shown). While one is open the game goes on drawing frames, and every touch that
-// begins goes to the panel and nowhere else (touches held when it opens are cancelled). A button
-// answers by a touch that begins and ends on it, by Enter (the first button) or Escape (the
-// last). Headless runs also answer from the script's queue (platform::alertAnswers(), oldest
-// first): a queued answer answers the open alert at once, and an alert nothing answers stays
-// open. The answer reaches the callback on a later pass of the main run loop, never from inside
-// the call that answers, so the caller finishes what it was doing first.
+// asked, first shown). A button answers by the presenter (a touch on it), by Enter (the first
+// button) or Escape (the last). Headless runs also answer from the script's queue
+// (platform::alertAnswers(), oldest first): a queued answer answers the open alert at once, and
+// an alert nothing answers stays open. The answer reaches the callback on a later pass of the
+// main run loop, never from inside the call that answers, so the caller finishes what it was
+// doing first.
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,23 +21,21 @@ namespace platform {
 
 using AlertCallback = std::function<void(int buttonIndex)>;
 
-void showAlert(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
-               AlertCallback callback);
-
-// A page of ranked scores in the same panel: a title, rows of (rank, name, score), best first,
-// and the one button "BACK". An empty list says "no scores yet".
-struct ScoreRow {
-    std::string rank, name, score;
+// What an alert shows besides its title, message and buttons (a page of rows, say), for its
+// presenter to draw: the service only keeps it with the alert.
+struct AlertContent {
+    virtual ~AlertContent() = default;
 };
-void showScorePage(const std::string& title, const std::vector<ScoreRow>& rows);
+
+void showAlert(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
+               AlertCallback callback, std::shared_ptr<const AlertContent> content = nullptr);
 
 // Every alert asked for so far, oldest first (headless tests read what the player was asked).
 struct AlertRecord {
     std::string title;
     std::string message;
     std::vector<std::string> buttons;
-    std::vector<ScoreRow> rows;  // a score page's rows
-    bool scorePage = false;
+    std::shared_ptr<const AlertContent> content;
 };
 const std::vector<AlertRecord>& shownAlerts();
 void clearShownAlerts();
@@ -43,6 +43,20 @@ void clearShownAlerts();
 // The alert on screen, or nullptr; and how many are open or waiting.
 const AlertRecord* openAlert();
 size_t alertsInLine();
+
+// Puts the open alert on screen and takes it down. The service calls present() with the alert
+// in front whenever that changes (nullptr when none is left), with an id no other alert has.
+class AlertPresenter {
+public:
+    virtual ~AlertPresenter() = default;
+    // False when the alert cannot be put on screen yet (no view to draw in): the service asks
+    // again at each pass of the main run loop until it is. An alert that can never be drawn is
+    // the presenter's to report; it answers true for it, and keys and the script still answer.
+    virtual bool present(const AlertRecord* alert, uint64_t id) = 0;
+};
+// The presenter (nullptr: none); the caller keeps it alive while it is registered. The open
+// alert, if any, is presented to it at once.
+void setAlertPresenter(AlertPresenter* presenter);
 
 // Answers the open alert with its button: the alert closes at once, the next one in line opens
 // and the callback runs at the run loop's next pass. False, with nothing changed, when no alert

@@ -240,7 +240,14 @@ void Leaderboard::openDashboardForLeaderboard(const std::string& leaderboardId) 
         tv::log("Leaderboard: the dashboard cannot open: the client is not initialised");
         return;
     }
-    showScorePage("RANKING", dashboardRows(leaderboardId));
+    const std::vector<ScoreRow> rows = dashboardRows(leaderboardId);
+    if (presenter_) {
+        presenter_("RANKING", rows);
+        return;
+    }
+    tv::log("Leaderboard: RANKING (%zu scores)", rows.size());
+    for (const ScoreRow& row : rows)
+        tv::log("Leaderboard: %s %s %s", row.rank.c_str(), row.name.c_str(), row.score.c_str());
 }
 
 void Leaderboard::resetForTesting() {
@@ -249,6 +256,7 @@ void Leaderboard::resetForTesting() {
     path_.clear();
     scores_.clear();
     leftAlone_ = false;
+    presenter_ = nullptr;
 }
 
 }  // namespace platform

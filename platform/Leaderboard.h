@@ -2,8 +2,9 @@
 // The social gaming service client, as far as the game needs it: initialise, open the dashboard
 // on a leaderboard's high-score page, and submit a score. The backend is local: scores are kept
 // per leaderboard in "<dataDir>/leaderboard.json" (written atomically: temporary file, flush,
-// rename), and the dashboard is a page of them drawn in the game's view. Nothing here ever stops the game: every failure is one
-// log line (and the failure callback, where there is one).
+// rename), and the dashboard is a page of them that a presenter the application registers puts
+// on screen. Nothing here ever stops the game: every failure is one log line (and the failure
+// callback, where there is one).
 //
 // The service's values for this game (product key, product secret, display name, leaderboard
 // identifier) are settings read at launch from "settings.json" among the resources. The secret
@@ -16,9 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "Alert.h"
-
 namespace platform {
+
+// One line of the dashboard's page: rank ("1."), the player's name and the score.
+struct ScoreRow {
+    std::string rank, name, score;
+};
 
 struct ServiceSettings {
     std::string productKey;     // 22 letters and digits
@@ -43,6 +47,9 @@ void setServiceSettings(const ServiceSettings& settings);
 class Leaderboard {
 public:
     using Callback = std::function<void()>;
+    // Puts the dashboard's page on screen: its title and its rows, best first. Without one the
+    // page is logged.
+    using DashboardPresenter = std::function<void(const std::string& title, const std::vector<ScoreRow>& rows)>;
 
     static constexpr const char* kFileName = "leaderboard.json";
     // Scores kept per leaderboard (the best ones) and shown on the dashboard.
@@ -63,9 +70,9 @@ public:
     bool isInitialized() const { return initialized_; }
     const std::string& displayName() const { return displayName_; }
 
-    // Shows the high-score page of the leaderboard over the game: the alert panel's score page
-    // (platform::showScorePage) titled "RANKING", the best kShownScores scores, each under the
-    // local player's name.
+    void setDashboardPresenter(DashboardPresenter presenter) { presenter_ = std::move(presenter); }
+    // Shows the high-score page of the leaderboard through the presenter: titled "RANKING", the
+    // best kShownScores scores, each under the local player's name.
     void openDashboardForLeaderboard(const std::string& leaderboardId);
 
     // Records the score under the leaderboard and saves the store. A score no game can make is
@@ -86,7 +93,7 @@ public:
     // The store's path in the current data folder.
     static std::string storePath();
 
-    // Test support: back to not initialised, no scores.
+    // Test support: back to not initialised, no scores, no presenter.
     void resetForTesting();
 
 private:
@@ -99,6 +106,7 @@ private:
     std::string path_;
     std::map<std::string, std::vector<int64_t>> scores_;
     bool leftAlone_ = false;  // the store is not ours to replace
+    DashboardPresenter presenter_;
 };
 
 }  // namespace platform

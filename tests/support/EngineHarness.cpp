@@ -5,6 +5,7 @@
 
 #include "Accelerometer.h"
 #include "Alert.h"
+#include "AlertPanel.h"
 #include "ActionManager.h"
 #include "Clock.h"
 #include "Director.h"
@@ -24,12 +25,15 @@ bool startEngine(tv::RefPtr<platform::Window>* window, std::string* why) {
     platform::RunLoop::main().reset();
     *window = new platform::Window(tv::Rect(0, 0, 320, 480));
     Director::sharedDirector()->attachInWindow(*window);
+    // As the application delegate does.
+    installAlertPanel();
     return true;
 }
 
 void stopEngine() {
     // Alerts left open belong to the engine that is going.
     platform::dismissAllAlerts();
+    platform::setAlertPresenter(nullptr);
     platform::alertAnswers().clear();
     if (Director* d = Director::instanceIfExists()) {
         if (d->isOpenGLAttached()) d->end();

@@ -1,6 +1,6 @@
 #pragma once
 // Starting and stopping the whole engine around a rendering test: a fresh Director attached to a
-// 320 x 480 window on the virtual clock, and afterwards every engine singleton released so the
+// 320 x 480 window on the virtual clock with the game's alert panel registered, and afterwards every engine singleton released so the
 // next test starts from nothing.
 #include <array>
 #include <cstdint>

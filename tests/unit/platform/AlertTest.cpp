@@ -1,15 +1,12 @@
 // Alerts without an engine to draw them: one open at a time, first asked first shown, answered
-// by keys or the script's queue, the answer always on a later run-loop pass.
+// by keys or the script's queue, the answer always on a later run-loop pass; and what the
+// presenter is handed.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Alert.h"
-#include "AlertPanel.h"
-#include "Paths.h"
 #include "RunLoop.h"
 #include "headless/Script.h"
 
@@ -88,64 +85,50 @@ TEST_F(AlertTest, ScriptedAnswersAnswerTheOpenAlertOrTheNextOnes) {
     EXPECT_EQ(answers, (std::vector<std::string>{"a:1", "b:0", "c:0"}));
 }
 
-TEST_F(AlertTest, AnAlertWithoutButtonsIsNotShownAndAScorePageHasBack) {
+TEST_F(AlertTest, AnAlertWithoutButtonsIsNotShownAndContentStaysWithItsAlert) {
     show("none", {});
     EXPECT_EQ(platform::openAlert(), nullptr);
-    platform::showScorePage("RANKING", {{"1.", "ME", "10"}});
+    EXPECT_EQ(platform::shownAlerts().size(), 1u) << "recorded as asked all the same";
+    struct Rows : platform::AlertContent {};
+    auto rows = std::make_shared<Rows>();
+    platform::showAlert("RANKING", "", {"BACK"}, nullptr, rows);
     ASSERT_NE(platform::openAlert(), nullptr);
-    EXPECT_TRUE(platform::openAlert()->scorePage);
-    EXPECT_EQ(platform::openAlert()->buttons, std::vector<std::string>{"BACK"});
+    EXPECT_EQ(platform::openAlert()->content, rows);
     EXPECT_TRUE(platform::pressAlertKey(platform::AlertKey::Enter));
     EXPECT_EQ(platform::openAlert(), nullptr);
     platform::RunLoop::main().runPosted();
     EXPECT_TRUE(answers.empty());
 }
 
-// Messages are wrapped to the panel with the glyph sheet's own widths: at newlines, then
-// between words, a word too long for a line cut where it must be.
-TEST(AlertText, WrapsToTheWidthWithoutLosingAWord) {
-    const std::string root = platform::resourceRoot();
-    if (!std::filesystem::exists(std::string(TV_TEST_RESOURCE_DIR) + "/alertTextFont.png"))
-        GTEST_SKIP() << "the game's resources are not built here";
-    platform::setResourceRoot(TV_TEST_RESOURCE_DIR);
-    const platform::GlyphFont* font = platform::GlyphFont::text();
-    platform::setResourceRoot(root);
-    ASSERT_NE(font, nullptr);
-    EXPECT_EQ(font->measure(""), 0);
-    EXPECT_GT(font->measure("A B"), font->measure("AB"));
-    EXPECT_EQ(font->measure("\x01"), font->measure("?")) << "a character the sheet lacks shows as '?'";
+// The presenter is handed the alert in front each time it changes; one that has no view to
+// draw in yet declines and is asked again at the run loop's next passes, until it can.
+TEST_F(AlertTest, ThePresenterIsHandedTheFrontAlertAndAskedAgainUntilItCanShowIt) {
+    struct Presenter : platform::AlertPresenter {
+        bool canShow = true;
+        std::vector<std::string> calls;
+        bool present(const platform::AlertRecord* alert, uint64_t) override {
+            calls.push_back(std::string(canShow ? "" : "declined ") + (alert ? alert->title : "none"));
+            return canShow;
+        }
+    } presenter;
+    show("early");
+    presenter.canShow = false;
+    platform::setAlertPresenter(&presenter);
+    EXPECT_EQ(presenter.calls, std::vector<std::string>{"declined early"}) << "the open one at once";
+    platform::RunLoop::main().runPosted();
+    platform::RunLoop::main().runPosted();
+    presenter.canShow = true;
+    platform::RunLoop::main().runPosted();
+    platform::RunLoop::main().runPosted();
+    EXPECT_EQ(presenter.calls, (std::vector<std::string>{"declined early", "declined early", "declined early", "early"}));
 
-    struct Case {
-        std::string text;
-        int width;
-        size_t lines;
-    };
-    const Case cases[] = {
-        {"Will you buy missile at $200 ?", 224, 1},
-        {"Will you buy missile at $200 ?", 100, 3},
-        {"Upgrade\nPrev First", 224, 2},
-        {"Aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", 80, 0},  // cut: as many lines as it takes
-        {"", 224, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text + " in " + std::to_string(c.width));
-        const std::vector<std::string> lines = platform::wrapText(*font, c.text, c.width);
-        if (c.lines) {
-            EXPECT_EQ(lines.size(), c.lines);
-        }
-        std::string words, joined;
-        for (const std::string& line : lines) {
-            EXPECT_LE(font->measure(line), c.width) << line;
-            joined += line;
-        }
-        std::istringstream in(c.text);
-        for (std::string w; in >> w;) words += w;
-        std::string squeezed;
-        for (char ch : joined) {
-            if (ch != ' ') squeezed += ch;
-        }
-        EXPECT_EQ(squeezed, words) << "every character kept, in order";
-    }
+    presenter.calls.clear();
+    show("second");
+    EXPECT_TRUE(presenter.calls.empty()) << "still behind the first";
+    EXPECT_TRUE(platform::answerOpenAlert(0));
+    EXPECT_TRUE(platform::pressAlertKey(platform::AlertKey::Escape));
+    EXPECT_EQ(presenter.calls, (std::vector<std::string>{"second", "none"}));
+    platform::setAlertPresenter(nullptr);
 }
 
 }  // namespace

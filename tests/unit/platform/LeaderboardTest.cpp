@@ -215,18 +215,19 @@ TEST_F(LeaderboardTest, AStoreThatCannotBeOpenedIsNeverSavedOver) {
 
 TEST_F(LeaderboardTest, TheDashboardIsAPageOfTheBestScoresOfTheBoard) {
     ASSERT_TRUE(board()->initialize(kKey, kSecret, "Gorrin"));
-    platform::clearShownAlerts();
+    std::vector<std::pair<std::string, std::vector<platform::ScoreRow>>> pages;
+    board()->setDashboardPresenter([&](const std::string& title, const std::vector<platform::ScoreRow>& rows) {
+        pages.emplace_back(title, rows);
+    });
     board()->openDashboardForLeaderboard("922870");
-    ASSERT_EQ(platform::shownAlerts().size(), 1u);
-    EXPECT_TRUE(platform::shownAlerts()[0].scorePage);
-    EXPECT_EQ(platform::shownAlerts()[0].title, "RANKING");
-    EXPECT_TRUE(platform::shownAlerts()[0].rows.empty());
-    EXPECT_EQ(platform::shownAlerts()[0].buttons, std::vector<std::string>{"BACK"});
-    EXPECT_TRUE(platform::pressAlertKey(platform::AlertKey::Escape));
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].first, "RANKING");
+    EXPECT_TRUE(pages[0].second.empty());
 
     for (int i = 1; i <= 12; ++i) submit(i * 100, "922870");
     board()->openDashboardForLeaderboard("922870");
-    const std::vector<platform::ScoreRow>& rows = platform::shownAlerts().back().rows;
+    ASSERT_EQ(pages.size(), 2u);
+    const std::vector<platform::ScoreRow>& rows = pages[1].second;
     ASSERT_EQ(rows.size(), Leaderboard::kShownScores) << "only the best ten are shown";
     const std::string name = Leaderboard::localPlayerName();
     EXPECT_FALSE(name.empty());
@@ -235,7 +236,6 @@ TEST_F(LeaderboardTest, TheDashboardIsAPageOfTheBestScoresOfTheBoard) {
     EXPECT_EQ(rows[0].score, "1200");
     EXPECT_EQ(rows[9].rank, "10.");
     EXPECT_EQ(rows[9].score, "300");
-    platform::dismissAllAlerts();
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The alert panel the platform layer draws over the game: panel slices, button faces and the
+// The alert panel the game draws over its screens: panel slices, button faces and the
 // two glyph sheets its texts are set in (the game's outlined bold font).
 #include "common.h"
 
@@ -12,7 +12,7 @@ namespace {
 // outline (the glyph stroked and filled in the outline colour), then the fill alone in white, so
 // a text can lay every outline under every fill and tint the fills as it likes. The glyph's
 // origin sits `pad` points from the cell's left edge, its baseline `baseline` points from the top.
-// The engine's alert text reads the same layout (platform/AlertPanel.cpp).
+// The game's alert text reads the same layout (Classes/Engine/GlyphFont.cpp).
 struct GlyphSheet {
     const char* name;
     double size, outline;

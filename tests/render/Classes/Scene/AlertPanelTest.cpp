@@ -44,7 +44,7 @@ protected:
         ASSERT_NE(platform::openAlert(), nullptr);
         ASSERT_EQ(platform::openAlert()->title, "Buy Missile");
         frame();
-        panel = dynamic_cast<platform::AlertPanel*>(director->overlayNode());
+        panel = dynamic_cast<AlertPanel*>(director->overlayNode());
         ASSERT_NE(panel, nullptr);
         ASSERT_EQ(panel->buttonCount(), 2u);
     }
@@ -71,7 +71,7 @@ protected:
     }
 
     std::vector<std::array<int, 3>> shop;
-    platform::AlertPanel* panel = nullptr;
+    AlertPanel* panel = nullptr;
 };
 
 TEST_F(AlertPanelTest, IsDrawnOverTheShopAndItsCurtainWithTheRestDimmed) {

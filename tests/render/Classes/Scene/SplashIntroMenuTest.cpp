@@ -180,14 +180,15 @@ TEST_F(MainMenuTest, RankingOpensTheScorePageOverTheMenuUntilBack) {
     tap(160, 74);
     const platform::AlertRecord* page = platform::openAlert();
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(page->scorePage);
-    ASSERT_EQ(page->rows.size(), 1u);
-    EXPECT_EQ(page->rows[0].score, "4321");
+    auto* rows = dynamic_cast<const ScorePage*>(page->content.get());
+    ASSERT_NE(rows, nullptr) << "a score page";
+    ASSERT_EQ(rows->rows.size(), 1u);
+    EXPECT_EQ(rows->rows[0].score, "4321");
     EXPECT_EQ(effectsStarted(), 1);
     frame();
     saveFrame("screen_ranking.png");
     EXPECT_EQ(screen<SceneMenu>(), menu) << "no change of screen";
-    auto* panel = dynamic_cast<platform::AlertPanel*>(director->overlayNode());
+    auto* panel = dynamic_cast<AlertPanel*>(director->overlayNode());
     ASSERT_NE(panel, nullptr);
 
     // The menu's buttons under the page take nothing: NEW GAME lies outside the panel.

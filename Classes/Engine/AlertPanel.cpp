@@ -4,63 +4,16 @@
 #include <cmath>
 
 #include "Director.h"
-#include "FileUtils.h"
-#include "GLES.h"
 #include "Layer.h"
+#include "Leaderboard.h"
+#include "Log.h"
 #include "Sprite.h"
-#include "Texture2D.h"
-#include "TextureAtlas.h"
-#include "TextureMgr.h"
+#include "TouchDispatcher.h"
 
-namespace platform {
+using platform::AlertRecord;
+using platform::ScoreRow;
 
 namespace {
-
-// The sheets' layout, as tools/assetgen draws them: characters 32 to 127, 16 to a row, six rows
-// of outlines above six rows of fills.
-constexpr int kPerRow = 16;
-constexpr int kRows = 6;
-constexpr int kFirstChar = 32;
-constexpr int kGlyphs = kPerRow * kRows;
-
-// Fill pixels at least this opaque count as ink when the glyph extents are read.
-constexpr uint8_t kInk = 48;
-
-bool readMetrics(GlyphFont* f) {
-    const std::string path = FileUtils::fullPathFromRelativePath(f->file);
-    if (path.empty()) return false;
-    tv::RefPtr<Image> image = Image::createWithContentsOfFile(path);
-    std::vector<uint8_t> px;
-    if (!image || !image->premultipliedRGBA(&px)) return false;
-    const int w = static_cast<int>(image->width()), h = static_cast<int>(image->height());
-    if (w < f->cellW * kPerRow || h < f->cellH * kRows * 2) return false;
-    for (int i = 0; i < kGlyphs; ++i) {
-        const int x0 = (i % kPerRow) * f->cellW, y0 = (kRows + i / kPerRow) * f->cellH;
-        int first = -1, last = -1;
-        for (int x = 0; x < f->cellW; ++x) {
-            for (int y = 0; y < f->cellH; ++y) {
-                if (px[(static_cast<size_t>(y0 + y) * w + x0 + x) * 4 + 3] >= kInk) {
-                    if (first < 0) first = x;
-                    last = x;
-                    break;
-                }
-            }
-        }
-        f->left[i] = first < 0 ? 0 : first;
-        f->width[i] = first < 0 ? 0 : last - first + 1;
-    }
-    f->loaded = true;
-    return true;
-}
-
-const GlyphFont* loadOnce(GlyphFont* f) { return f->loaded || readMetrics(f) ? f : nullptr; }
-
-// The cell a character is drawn from: unknown and blank-celled characters show as '?'.
-int glyphIndex(const GlyphFont& f, unsigned char c) {
-    const int i = static_cast<int>(c) - kFirstChar;
-    if (i > 0 && i < kGlyphs && f.width[i] > 0) return i;
-    return '?' - kFirstChar;
-}
 
 constexpr tvColor3B rgb(uint32_t v) {
     return {static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
@@ -76,146 +29,7 @@ constexpr tvColor4B kDim = {0x14, 0x12, 0x1f, 140};
 
 enum class Align { Left, Center, Right };
 
-// The points from a cell's bottom up to the middle of its capital letters (texts are placed by
-// that middle, as the generator's drawText does).
-int capMiddle(const GlyphFont& f, float size) {
-    return static_cast<int>(std::lround(f.cellH - (f.baseline - size * 0.729f / 2)));
-}
-
 }  // namespace
-
-// Fonts
-
-const GlyphFont* GlyphFont::text() {
-    static GlyphFont f{"alertTextFont.png", 20, 20, 15, 1, 4};
-    return loadOnce(&f);
-}
-
-const GlyphFont* GlyphFont::big() {
-    static GlyphFont f{"alertBigFont.png", 28, 28, 21, 1, 6};
-    return loadOnce(&f);
-}
-
-int GlyphFont::measure(const std::string& line) const {
-    int pen = 0;
-    bool any = false;
-    for (unsigned char c : line) {
-        if (c == ' ') {
-            pen += space;
-            continue;
-        }
-        pen += width[glyphIndex(*this, c)] + gap;
-        any = true;
-    }
-    return any ? pen - gap : pen;
-}
-
-std::vector<std::string> wrapText(const GlyphFont& font, const std::string& text, int width) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string paragraph = text.substr(start, end - start);
-        std::string line;
-        size_t i = 0;
-        while (i < paragraph.size()) {
-            while (i < paragraph.size() && paragraph[i] == ' ') ++i;
-            size_t j = paragraph.find(' ', i);
-            if (j == std::string::npos) j = paragraph.size();
-            std::string word = paragraph.substr(i, j - i);
-            i = j;
-            if (word.empty()) break;
-            std::string joined = line.empty() ? word : line + " " + word;
-            if (font.measure(joined) <= width) {
-                line = joined;
-                continue;
-            }
-            if (!line.empty()) lines.push_back(line);
-            // A word wider than a line is cut where it must be.
-            while (font.measure(word) > width && word.size() > 1) {
-                size_t n = word.size() - 1;
-                while (n > 1 && font.measure(word.substr(0, n)) > width) --n;
-                lines.push_back(word.substr(0, n));
-                word = word.substr(n);
-            }
-            line = word;
-        }
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
-
-// Text
-
-tv::RefPtr<AlertText> AlertText::create(const GlyphFont* font, const std::string& line, tvColor3B top,
-                                        tvColor3B bottom, bool shadow) {
-    tv::RefPtr<AlertText> text(new AlertText());
-    tv::RefPtr<Texture2D> texture = TextureMgr::sharedTextureMgr()->addImage(font->file);
-    if (!texture) return nullptr;
-    const int layers = shadow ? 3 : 2;
-    text->atlas_ = TextureAtlas::create(texture.get(), static_cast<uint32_t>(std::max<size_t>(1, line.size()) * layers));
-    if (!text->atlas_) return nullptr;
-
-    const float sw = static_cast<float>(font->cellW) / static_cast<float>(texture->pixelsWide());
-    const float th = static_cast<float>(font->cellH) / static_cast<float>(texture->pixelsHigh());
-    const float cw = static_cast<float>(font->cellW), ch = static_cast<float>(font->cellH);
-    struct Placed {
-        int index;
-        float x;
-    };
-    std::vector<Placed> placed;
-    int pen = 0;
-    for (unsigned char c : line) {
-        if (c == ' ') {
-            pen += font->space;
-            continue;
-        }
-        const int i = glyphIndex(*font, c);
-        placed.push_back({i, static_cast<float>(pen - font->left[i])});
-        pen += font->width[i] + font->gap;
-    }
-    text->width_ = placed.empty() ? pen : pen - font->gap;
-
-    // Shadow, then every outline, then every fill: a glyph's outline never covers its
-    // neighbour's fill.
-    auto quad = [&](const Placed& p, int layer, float dx, float dy, tvColor4B top4, tvColor4B bottom4) {
-        const int row = p.index / kPerRow + layer * kRows, column = p.index % kPerRow;
-        const float u0 = column * sw, u1 = u0 + sw, v0 = row * th, v1 = v0 + th;
-        const float x0 = p.x + dx, x1 = x0 + cw, y0 = dy, y1 = dy + ch;
-        tvV3F_C4B_T2F_Quad q{};
-        q.tl = {{x0, y1, 0}, top4, {u0, v0}};
-        q.tr = {{x1, y1, 0}, top4, {u1, v0}};
-        q.bl = {{x0, y0, 0}, bottom4, {u0, v1}};
-        q.br = {{x1, y0, 0}, bottom4, {u1, v1}};
-        text->atlas_->updateQuad(&q, text->atlas_->totalQuads());
-    };
-    const tvColor4B opaque{255, 255, 255, 255};
-    if (shadow) {
-        const tvColor4B faint{153, 153, 153, 153};
-        for (const Placed& p : placed) quad(p, 0, 1, -2, faint, faint);
-    }
-    for (const Placed& p : placed) quad(p, 0, 0, 0, opaque, opaque);
-    const tvColor4B fillTop{top.r, top.g, top.b, 255}, fillBottom{bottom.r, bottom.g, bottom.b, 255};
-    for (const Placed& p : placed) quad(p, 1, 0, 0, fillTop, fillBottom);
-    text->setContentSize({static_cast<float>(text->width_), ch});
-    return text;
-}
-
-void AlertText::draw() {
-    if (!atlas_ || atlas_->totalQuads() == 0) return;
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnable(GL_TEXTURE_2D);
-    atlas_->drawQuads();
-    glDisable(GL_TEXTURE_2D);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glColor4ub(255, 255, 255, 255);
-}
 
 // The panel
 
@@ -249,9 +63,10 @@ bool AlertPanel::build(const AlertRecord& alert) {
     const float left = kCenterX - kWidth / 2;
 
     std::vector<std::string> lines;
-    if (!alert.scorePage) lines = wrapText(*small, alert.message, static_cast<int>(inner));
-    const size_t bodyLines = alert.scorePage ? 1 + std::max<size_t>(1, alert.rows.size()) : lines.size();
-    const float bodyH = kLineH * static_cast<float>(bodyLines) + (alert.scorePage ? 4 : 0);
+    const ScorePage* page = dynamic_cast<const ScorePage*>(alert.content.get());
+    if (!page) lines = wrapText(*small, alert.message, static_cast<int>(inner));
+    const size_t bodyLines = page ? 1 + std::max<size_t>(1, page->rows.size()) : lines.size();
+    const float bodyH = kLineH * static_cast<float>(bodyLines) + (page ? 4 : 0);
     const size_t n = alert.buttons.size();
     const float buttonsH = n <= 2 ? kButtonH : kButtonH * n + 6 * (n - 1);
     const float height = std::round(kPadTop + kTitleH + bodyH + kBodyGap + buttonsH + kPadBottom);
@@ -279,7 +94,7 @@ bool AlertPanel::build(const AlertRecord& alert) {
 
     // Texts are placed by the middle of their capitals.
     auto place = [&](AlertText* t, float x, float capY, const GlyphFont& f, float size) {
-        t->setPosition({std::round(x), std::round(capY) - static_cast<float>(capMiddle(f, size))});
+        t->setPosition({std::round(x), std::round(capY) - static_cast<float>(f.capMiddle(size))});
         addChild(t);
     };
     auto text = [&](const GlyphFont& f, float size, const std::string& s, tvColor3B c0, tvColor3B c1, bool shadow,
@@ -306,16 +121,16 @@ bool AlertPanel::build(const AlertRecord& alert) {
     }
     y -= kTitleH / 2 + kLineH / 2;
 
-    if (alert.scorePage) {
+    if (page) {
         const float rankRight = left + kSide + 34, nameLeft = left + kSide + 44, scoreRight = left + kWidth - kSide;
         text(*small, kTextSize, "RANK", kHeaderBlue, kHeaderBlue, false, rankRight, y, Align::Right);
         text(*small, kTextSize, "NAME", kHeaderBlue, kHeaderBlue, false, nameLeft, y, Align::Left);
         text(*small, kTextSize, "SCORE", kHeaderBlue, kHeaderBlue, false, scoreRight, y, Align::Right);
         y -= kLineH + 4;
-        if (alert.rows.empty()) {
+        if (page->rows.empty()) {
             text(*small, kTextSize, "no scores yet", kSoftBlue, kSoftBlue, false, kCenterX, y, Align::Center);
         }
-        for (const ScoreRow& row : alert.rows) {
+        for (const ScoreRow& row : page->rows) {
             const int scoreW = small->measure(row.score);
             // A long name gives way to the score.
             std::string name = row.name;
@@ -412,7 +227,7 @@ void AlertPanel::tvTouchEnded(Touch* touch, Event* event) {
     const int button = trackedButton_;
     const bool onIt = buttonAt(touch) == button;
     tvTouchCancelled(touch, event);  // the button comes up either way
-    if (onIt) answerOpenAlert(button);
+    if (onIt) platform::answerOpenAlert(button);
 }
 
 void AlertPanel::tvTouchCancelled(Touch* touch, Event*) {
@@ -422,4 +237,51 @@ void AlertPanel::tvTouchCancelled(Touch* touch, Event*) {
     press(-1);
 }
 
-}  // namespace platform
+// Putting alerts and the dashboard on screen
+
+namespace {
+
+// The panel of the open alert is the Director's overlay, so it lives and dies with the engine
+// that draws it, and a touch delegate ahead of every other.
+class PanelPresenter : public platform::AlertPresenter {
+public:
+    bool present(const AlertRecord* alert, uint64_t id) override {
+        takeDown();
+        if (!alert) return true;
+        Director* d = Director::instanceIfExists();
+        if (!d || !d->isOpenGLAttached()) return false;
+        tv::RefPtr<AlertPanel> made = AlertPanel::create(*alert, id);
+        if (!made) {
+            tv::log("Alert: \"%s\" cannot be drawn (its pictures are missing); Enter or Escape answers it",
+                    alert->title.c_str());
+            return true;
+        }
+        d->setOverlayNode(made.get());
+        TouchDispatcher::sharedDispatcher()->addTargetedDelegate(made.get(), AlertPanel::kTouchPriority, true);
+        return true;
+    }
+
+private:
+    static void takeDown() {
+        Director* d = Director::instanceIfExists();
+        AlertPanel* panel = d ? dynamic_cast<AlertPanel*>(d->overlayNode()) : nullptr;
+        if (!panel) return;
+        tv::RefPtr<AlertPanel> keep(panel);
+        TouchDispatcher::sharedDispatcher()->removeDelegate(panel);
+        d->setOverlayNode(nullptr);
+    }
+};
+
+}  // namespace
+
+void showScorePage(const std::string& title, const std::vector<ScoreRow>& rows) {
+    auto page = std::make_shared<ScorePage>();
+    page->rows = rows;
+    platform::showAlert(title, "", {"BACK"}, nullptr, std::move(page));
+}
+
+void installAlertPanel() {
+    static PanelPresenter presenter;
+    platform::setAlertPresenter(&presenter);
+    platform::Leaderboard::shared()->setDashboardPresenter(showScorePage);
+}

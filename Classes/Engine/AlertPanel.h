@@ -14,51 +14,25 @@
 #include <vector>
 
 #include "Alert.h"
+#include "GlyphFont.h"
+#include "Leaderboard.h"
 #include "TarvoNode.h"
 #include "TouchDelegateProtocol.h"
 
 class Sprite;
-class TextureAtlas;
+using platform::Event;
+using platform::Touch;
 
-namespace platform {
-
-// One of the two glyph sheets and the ink extent of each of its characters, read from the sheet.
-struct GlyphFont {
-    std::string file;
-    int cellW = 0, cellH = 0;
-    int baseline = 0;  // the baseline's distance from the cell's top
-    int gap = 0;       // space between two glyphs' fills
-    int space = 0;     // advance of a blank
-    int left[96] = {};   // first inked column of the fill, from the cell's left edge
-    int width[96] = {};  // inked columns of the fill; 0 for a blank cell
-    bool loaded = false;
-
-    // The small text and the titles and captions; metrics read once (the sheet is the generated
-    // picture in the resource folder). nullptr when the sheet cannot be read.
-    static const GlyphFont* text();
-    static const GlyphFont* big();
-    // Width in points of a line set in this font.
-    int measure(const std::string& line) const;
+// A page of ranked scores in the panel: rows of (rank, name, score), best first, under the
+// alert's title, and the one button "BACK". No rows says "no scores yet".
+struct ScorePage : platform::AlertContent {
+    std::vector<platform::ScoreRow> rows;
 };
+void showScorePage(const std::string& title, const std::vector<platform::ScoreRow>& rows);
 
-// A line of text in a glyph font: every outline under every fill, the fills tinted from `top`
-// to `bottom`, an optional drop shadow. Its content box is (width, cell height), lower-left at
-// its position.
-class AlertText : public TarvoNode {
-public:
-    static tv::RefPtr<AlertText> create(const GlyphFont* font, const std::string& line, tvColor3B top,
-                                        tvColor3B bottom, bool shadow = false);
-    void draw() override;
-    int width() const { return width_; }
-
-private:
-    tv::RefPtr<TextureAtlas> atlas_;
-    int width_ = 0;
-};
-
-// Splits text into lines of at most `width` points: at newlines, then between words; a word
-// longer than a line is cut.
-std::vector<std::string> wrapText(const GlyphFont& font, const std::string& text, int width);
+// Registers the panel as what puts alerts on screen and the score page as the leaderboard's
+// dashboard (the application does this once the engine is set up).
+void installAlertPanel();
 
 class AlertPanel : public TarvoNode, public TargetedTouchDelegate {
 public:
@@ -67,7 +41,7 @@ public:
     static constexpr float kWidth = 260;
 
     // nullptr when its pictures cannot be loaded.
-    static tv::RefPtr<AlertPanel> create(const AlertRecord& alert, uint64_t alertId);
+    static tv::RefPtr<AlertPanel> create(const platform::AlertRecord& alert, uint64_t alertId);
 
     uint64_t alertId() const { return alertId_; }
     tv::Rect panelRect() const { return panel_; }
@@ -89,7 +63,7 @@ private:
         AlertText* caption = nullptr;
         AlertText* pushedCaption = nullptr;  // greyer and 2 points lower, as on the pushed face
     };
-    bool build(const AlertRecord& alert);
+    bool build(const platform::AlertRecord& alert);
     int buttonAt(Touch* touch) const;
     void press(int index);
 
@@ -100,5 +74,3 @@ private:
     int trackedButton_ = -1;
     int pressed_ = -1;
 };
-
-}  // namespace platform
