@@ -96,7 +96,7 @@ void AtlasSprite::takeCornersFromSlot() const {
 }
 
 const tvV3F_C4B_T2F_Quad& AtlasSprite::quad() const {
-    if (atlasIndex() != kAtlasIndexNone) takeCornersFromSlot();  // the manager's children in order first
+    if (atlasIndex_ != kAtlasIndexNone) takeCornersFromSlot();
     return quad_;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // AtlasSprite: a node that shows one rectangle of its manager's texture and lives as one quad in
-// the manager's atlas, at the slot equal to its position among the manager's children. It keeps
+// the manager's atlas, in a slot that the manager brings to its position among the children
+// before it draws. Only the manager gives, moves and takes slots and updates corners. It keeps
 // its own copy of the quad for when it is in no atlas; while it has a slot, the corner positions
 // live only in the slot (the manager rewrites them for every moved sprite on every frame, so they
 // are written once) and are copied back when the sprite leaves it. Geometry changes (position,
@@ -64,7 +65,7 @@ private:
 };
 
 class AtlasSprite : public TarvoNode, public TarvoNodeRGBA, public TarvoNodeFrames {
-    // Reads and renumbers the raw slot while it puts its children in order.
+    // Gives and takes slots, and recomputes the corners before it draws.
     friend class AtlasSpriteManager;
 
 public:
@@ -76,22 +77,11 @@ public:
 
     std::string description() const override;
 
-    // Both read through the manager, which first puts children added since the last read, with
-    // their quads, in z order.
-    TextureAtlas* textureAtlas() const {
-        if (parent_) parent_->children();
-        return textureAtlas_.get();
-    }
-    uint32_t atlasIndex() const {
-        if (parent_) parent_->children();
-        return atlasIndex_;
-    }
-    // Only records the slot (the manager keeps it equal to the sprite's position). Leaving the
-    // atlas (kAtlasIndexNone) first takes the corners back from the slot.
-    void setIndex(uint32_t index) {
-        if (index == kAtlasIndexNone && atlasIndex_ != kAtlasIndexNone) takeCornersFromSlot();
-        atlasIndex_ = index;
-    }
+    TextureAtlas* textureAtlas() const { return textureAtlas_.get(); }
+    // The slot that holds the sprite's quad (kAtlasIndexNone in no atlas); equal to its position
+    // among the manager's children once the manager has put its quads in order (when it draws,
+    // or when its atlas is read).
+    uint32_t atlasIndex() const { return atlasIndex_; }
     tv::Rect textureRect() const { return rect_; }
     // The sprite's own quad, with the corners its slot holds while it has one.
     const tvV3F_C4B_T2F_Quad& quad() const;
@@ -130,6 +120,26 @@ public:
     TarvoNode* addChild(TarvoNode* child, int z, int tag) override;
     using TarvoNode::addChild;
 
+    // Frames are texture rectangles (AtlasSpriteFrame) of the manager's texture.
+    void addAnimation(TarvoAnimation* animation) override;
+    void addAnimation(AtlasAnimation* animation);
+    TarvoAnimation* animationByName(const std::string& name) override;
+    // An unknown name fails an assertion; an index outside the frames raises "RangeException".
+    void setDisplayFrame(const std::string& animationName, int index) override;
+    // The frame must be an AtlasSpriteFrame.
+    void setDisplayFrame(tv::Ref* frame) override;
+    // A new frame of the current rectangle.
+    tv::RefPtr<tv::Ref> displayFrame() override;
+    // The frame's rectangle equals the current one.
+    bool isFrameDisplayed(tv::Ref* frame) const override;
+
+private:
+    // Only records the slot (the manager keeps track of it). Leaving the atlas (kAtlasIndexNone)
+    // first takes the corners back from the slot.
+    void setIndex(uint32_t index) {
+        if (index == kAtlasIndexNone && atlasIndex_ != kAtlasIndexNone) takeCornersFromSlot();
+        atlasIndex_ = index;
+    }
     // Takes slot i and inserts the sprite's quad there.
     void insertInAtlasAtIndex(uint32_t index);
     // Recomputes the corners and writes them into the sprite's slot (the manager's draw does);
@@ -158,20 +168,6 @@ public:
         __builtin_prefetch(&rect_.size);
     }
 
-    // Frames are texture rectangles (AtlasSpriteFrame) of the manager's texture.
-    void addAnimation(TarvoAnimation* animation) override;
-    void addAnimation(AtlasAnimation* animation);
-    TarvoAnimation* animationByName(const std::string& name) override;
-    // An unknown name fails an assertion; an index outside the frames raises "RangeException".
-    void setDisplayFrame(const std::string& animationName, int index) override;
-    // The frame must be an AtlasSpriteFrame.
-    void setDisplayFrame(tv::Ref* frame) override;
-    // A new frame of the current rectangle.
-    tv::RefPtr<tv::Ref> displayFrame() override;
-    // The frame's rectangle equals the current one.
-    bool isFrameDisplayed(tv::Ref* frame) const override;
-
-private:
     void initAnimationDictionary();
     // Writes the quad now when the sprite has a slot, else leaves it for the next draw.
     void pushQuad();

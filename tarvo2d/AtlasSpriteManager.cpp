@@ -4,8 +4,6 @@
 
 #include "Exception.h"
 #include "GLCache.h"
-#include "GLES.h"
-#include "GridBase.h"
 
 namespace {
 constexpr const char* kFile = "tarvo2d/AtlasSpriteManager";
@@ -50,14 +48,6 @@ tv::RefPtr<AtlasSprite> AtlasSpriteManager::createSpriteWithRect(tv::Rect rect) 
 
 // Children
 
-uint32_t AtlasSpriteManager::indexForNewChildAtZ(int z) const {
-    // Children are sorted by z; a new one goes after every sibling of equal z.
-    const auto& kids = children();
-    auto it = std::upper_bound(kids.begin(), kids.end(), z,
-                               [](int zz, const tv::RefPtr<TarvoNode>& c) { return zz < c->zOrder(); });
-    return static_cast<uint32_t>(it - kids.begin());
-}
-
 TarvoNode* AtlasSpriteManager::addChild(TarvoNode* child, int z, int tag) {
     TV_ASSERT_SELF_AT(child != nullptr, kFile, 176, "Argument must be non-nil");
     auto* sprite = dynamic_cast<AtlasSprite*>(child);
@@ -66,73 +56,56 @@ TarvoNode* AtlasSpriteManager::addChild(TarvoNode* child, int z, int tag) {
     // in the wrong atlas.
     TV_ASSERT_SELF_AT(textureAtlas_ && sprite->textureAtlas() == textureAtlas_.get(), kFile, 178,
                       "AtlasSprite was made for another AtlasSpriteManager");
-    // Checked before the atlas is touched, so a refused child leaves quads and count as they were.
-    TV_ASSERT_SELF_AT(sprite->parent() == nullptr, "tarvo2d/TarvoNode", 271,
-                      "child already added. It can't be added again");
-
+    // Grown before the node takes the child, so that a child that cannot have a slot is refused
+    // with the manager as it was.
     if (totalSprites_ == textureAtlas_->capacity()) resizeAtlas();
-    // The quad goes to the end, as the child does; both move into z order on the next read.
-    sprite->insertInAtlasAtIndex(totalSprites_);
-    totalSprites_++;
     TarvoNode::addChild(child, z, tag);
     return this;
 }
 
-void AtlasSpriteManager::childrenWereSorted() {
+void AtlasSpriteManager::childAdded(TarvoNode* child) {
+    static_cast<AtlasSprite*>(child)->insertInAtlasAtIndex(totalSprites_);
+    totalSprites_++;
+}
+
+void AtlasSpriteManager::childRemoved(TarvoNode* child) {
+    auto* sprite = static_cast<AtlasSprite*>(child);
+    const uint32_t slot = sprite->atlasIndex_;
+    sprite->setIndex(kAtlasIndexNone);  // takes its corners along
+    textureAtlas_->removeQuadAtIndex(slot);
+    totalSprites_--;
+    if (slot == totalSprites_) return;  // the last slot: no other moved
+    for (const auto& c : children()) {
+        AtlasSprite* s = spriteOf(c);
+        if (s->atlasIndex_ > slot) s->atlasIndex_--;
+    }
+}
+
+void AtlasSpriteManager::orderQuads() {
+    if (quadsOrderedAt_ == childrenMutations()) return;
     const auto& kids = children();
+    quadsOrderedAt_ = childrenMutations();
     const size_t n = kids.size();
     size_t first = 0;
     while (first < n && spriteOf(kids[first])->atlasIndex_ == first) ++first;
     if (first == n) return;
-    // Every child from `first` on has its quad somewhere in [first, n): copy that range out and
-    // write each quad back at its child's new position.
+    // The slots are the numbers 0 to n-1 in some order, and the first `first` are in place: every
+    // later child has its quad somewhere in [first, n). Copy that range out and write each quad
+    // back at its child's position.
     const tvV3F_C4B_T2F_Quad* quads = textureAtlas_->quads();
     std::vector<tvV3F_C4B_T2F_Quad> moved(quads + first, quads + n);
     for (size_t j = first; j < n; ++j) {
         AtlasSprite* s = spriteOf(kids[j]);
         TV_ASSERT_SELF_AT(s->atlasIndex_ >= first && s->atlasIndex_ < n, kFile, 192, "AtlasSpriteManager: index failed");
         textureAtlas_->updateQuad(&moved[s->atlasIndex_ - first], static_cast<uint32_t>(j));
-        s->setIndex(static_cast<uint32_t>(j));
+        s->atlasIndex_ = static_cast<uint32_t>(j);
     }
-}
-
-void AtlasSpriteManager::removeChild(TarvoNode* child, bool cleanup) {
-    if (!child) return;
-    // In order first, so that slots equal positions.
-    const auto& kids = children();
-    auto it = std::find_if(kids.begin(), kids.end(), [child](const tv::RefPtr<TarvoNode>& c) { return c.get() == child; });
-    if (it == kids.end()) return;
-    auto* sprite = static_cast<AtlasSprite*>(child);
-    const uint32_t index = sprite->atlasIndex();
-    sprite->setIndex(kAtlasIndexNone);
-    TarvoNode::removeChild(child, cleanup);
-    textureAtlas_->removeQuadAtIndex(index);
-    for (size_t j = index; j < children().size(); ++j) {
-        AtlasSprite* s = spriteOf(children()[j]);
-        TV_ASSERT_SELF_AT(s->atlasIndex() == j + 1, kFile, 219, "AtlasSpriteManager: index failed");
-        s->setIndex(static_cast<uint32_t>(j));
-    }
-    totalSprites_--;
 }
 
 void AtlasSpriteManager::removeChildAtIndex(uint32_t index, bool cleanup) {
     const auto& kids = children();
     if (index >= kids.size()) raiseRangeException(index, kids.size());
     removeChild(kids[index].get(), cleanup);
-}
-
-void AtlasSpriteManager::removeAllChildrenWithCleanup(bool cleanup) {
-    for (const auto& c : children()) spriteOf(c)->setIndex(kAtlasIndexNone);
-    TarvoNode::removeAllChildrenWithCleanup(cleanup);
-    totalSprites_ = 0;
-    if (textureAtlas_) textureAtlas_->removeAllQuads();
-}
-
-void AtlasSpriteManager::reorderChild(TarvoNode* child, int z) {
-    // The base puts the list in order first, so that slots equal positions, and moves the child
-    // after its equal-z siblings; putting the list in order now brings the quads along.
-    TarvoNode::reorderChild(child, z);
-    children();
 }
 
 void AtlasSpriteManager::resizeAtlas() {
@@ -145,24 +118,8 @@ void AtlasSpriteManager::resizeAtlas() {
 
 // Drawing
 
-void AtlasSpriteManager::visit() {
-    if (!visible_) return;
-    tv::glcache::Walk walk;
-    ScopedMatrix matrix;
-    const bool gridActive = grid_ && grid_->active();
-    if (gridActive) {
-        tv::glcache::Direct direct;
-        grid_->beforeDraw();
-    }
-    transform();
-    draw();
-    if (gridActive) {
-        tv::glcache::Direct direct;
-        grid_->afterDraw(camera());
-    }
-}
-
 void AtlasSpriteManager::draw() {
+    orderQuads();
     const auto& kids = children();
     const size_t n = kids.size();
     constexpr size_t kAhead = 8;

@@ -1,9 +1,11 @@
 #pragma once
 // AtlasSpriteManager: a node that owns one texture atlas and draws all of its children, which
-// must be AtlasSprites made for it, with one draw call. Child j's quad is atlas slot j and its
-// atlasIndex is j whenever they are read. A new or reordered child's quad goes to the end of the
-// atlas; the next read of the children, the atlas or an index puts children and quads in order
-// together, so adding N sprites costs N log N.
+// must be AtlasSprites made for it, with one draw call. Each child has a slot of its own in the
+// atlas; a new child's quad goes to the end. Before it draws (and when its atlas is read) the
+// manager moves the quads into the children's order, so that child j's quad is slot j and its
+// atlasIndex is j; adding N sprites costs N log N. It learns of every child that comes or goes
+// from the node's hooks, so adds and removals made from inside a child's onEnter, onExit or
+// cleanup keep slots and quads in step.
 // Children are sorted by z (equal z in order of addition, the later drawn on top). The children's
 // own visit and draw never run: the manager draws their quads under its own transform.
 #include <cstdint>
@@ -35,26 +37,21 @@ public:
     // Takes only AtlasSprites made for this manager; grows the atlas when it is full.
     TarvoNode* addChild(TarvoNode* child, int z, int tag) override;
     using TarvoNode::addChild;
-    // Not a child (or null): nothing.
-    void removeChild(TarvoNode* child, bool cleanup) override;
     // The child at that position among the children; a position outside them raises
     // "RangeException".
     void removeChildAtIndex(uint32_t index, bool cleanup);
-    void removeAllChildrenWithCleanup(bool cleanup) override;
-    void reorderChild(TarvoNode* child, int z) override;
-    // Where a sprite of that z goes: after every child of equal or lower z.
-    uint32_t indexForNewChildAtZ(int z) const;
     // Grows the capacity by about a third: ((totalQuads + 1) x 4) / 3.
     void resizeAtlas();
 
-    void visit() override;
     // Recomputes the dirty sprites' corners, then draws every quad in one call.
     void draw() override;
     bool drawsThroughGLCache() const override { return true; }
+    bool drawsChildren() const override { return true; }
 
     uint32_t totalSprites() const { return totalSprites_; }
-    TextureAtlas* textureAtlas() const {
-        children();
+    // The atlas, its quads first put in the children's order.
+    TextureAtlas* textureAtlas() {
+        orderQuads();
         return textureAtlas_.get();
     }
     void setTextureAtlas(TextureAtlas* atlas) { textureAtlas_ = atlas; }
@@ -66,13 +63,20 @@ public:
     void updateBlendFunc();
 
 protected:
-    // Moves the quads to follow their sprites into the new order and renumbers the sprites.
-    void childrenWereSorted() override;
+    // A new child's quad goes to the end of the atlas; a leaving child's quad goes, and the
+    // later slots move down one.
+    void childAdded(TarvoNode* child) override;
+    void childRemoved(TarvoNode* child) override;
 
 private:
     void init(tv::RefPtr<TextureAtlas> atlas, uint32_t capacity);
 
+    // Moves the quads to follow their sprites into the children's order and renumbers them.
+    void orderQuads();
+
     uint32_t totalSprites_ = 0;
+    // The children's mutation count when the quads were last put in their order.
+    uint64_t quadsOrderedAt_ = 0;
     tv::RefPtr<TextureAtlas> textureAtlas_;
     tvBlendFunc blendFunc_ = kBlendFuncDefault;
 };

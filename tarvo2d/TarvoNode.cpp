@@ -119,6 +119,7 @@ TarvoNode* TarvoNode::addChild(TarvoNode* child, int z, int tag) {
     insertChild(child, z);
     child->setTag(tag);
     child->setParent(this);
+    childAdded(child);
     if (isRunning_) child->onEnter();
     return this;
 }
@@ -178,7 +179,6 @@ void TarvoNode::sortChildren() const {
         children_.swap(ordered);
     }
     sortedChildren_ = children_.size();
-    const_cast<TarvoNode*>(this)->childrenWereSorted();
 }
 
 void TarvoNode::reorderChild(TarvoNode* child, int z) {
@@ -191,8 +191,6 @@ void TarvoNode::reorderChild(TarvoNode* child, int z) {
     sortedChildren_ = kids.size();
     ++childrenMutations_;
     insertChild(child, z);
-    // Landing where the list is already in order leaves no sort pending, yet the children moved.
-    if (sortedChildren_ == children_.size()) childrenWereSorted();
 }
 
 void TarvoNode::removeChild(TarvoNode* child, bool cleanup) {
@@ -218,10 +216,16 @@ void TarvoNode::removeAllChildrenWithCleanup(bool cleanup) {
         c->setParent(nullptr);
         checkUnchanged(start);
     }
-    auto dying = std::move(kids);
-    kids.clear();
-    sortedChildren_ = 0;
+    // Last first, each out of the list before its hook runs; they are let go once it is empty.
+    std::vector<tv::RefPtr<TarvoNode>> dying;
+    dying.reserve(kids.size());
     ++childrenMutations_;
+    while (!kids.empty()) {
+        dying.push_back(std::move(kids.back()));
+        kids.pop_back();
+        sortedChildren_ = kids.size();
+        childRemoved(dying.back().get());
+    }
     dying.clear();
 }
 
@@ -238,6 +242,7 @@ void TarvoNode::detachChild(TarvoNode* child, bool cleanup) {
         if (static_cast<size_t>(it - children_.begin()) < sortedChildren_) --sortedChildren_;
         children_.erase(it);
         ++childrenMutations_;
+        childRemoved(child);
     }
 }
 
@@ -326,9 +331,10 @@ void TarvoNode::visit() {
     transform();
     // The list is put in order before each walk starts, never during one.
     auto& kids = childList();
+    const bool walkChildren = !drawsChildren();
     uint64_t start = childrenMutations_;
     size_t i = 0;
-    for (; i < kids.size(); ++i) {
+    for (; walkChildren && i < kids.size(); ++i) {
         TarvoNode* c = kids[i].get();
         if (c->zOrder_ >= 0) break;
         c->visit();
@@ -344,7 +350,7 @@ void TarvoNode::visit() {
     }
     childList();
     start = childrenMutations_;
-    for (size_t j = 0; j < kids.size(); ++j) {
+    for (size_t j = 0; walkChildren && j < kids.size(); ++j) {
         TarvoNode* c = kids[j].get();
         if (c->zOrder_ >= 0) c->visit();
         checkUnchanged(start);

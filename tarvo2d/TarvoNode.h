@@ -108,6 +108,9 @@ public:
     // Whether draw() sets GL state only through the engine's GL cache (GLCache.h); any other
     // draw gets GL at rest and must leave it so.
     virtual bool drawsThroughGLCache() const { return false; }
+    // Whether draw() draws the children too (an atlas sprite manager): the visit then runs only
+    // draw, never the children's own visit.
+    virtual bool drawsChildren() const { return false; }
 
     // Affine transforms for hit tests and point conversion.
     tv::AffineTransform nodeToParentTransform();
@@ -146,8 +149,12 @@ protected:
     // Throws when the children list changed since the walk started.
     void checkUnchanged(uint64_t mutationsAtStart) const;
     uint64_t childrenMutations() const { return childrenMutations_; }
-    // Called after a pending sort or a reorder moved children; they are in order when it runs.
-    virtual void childrenWereSorted() {}
+    // For a subclass that keeps something in step with its children: called once a child has
+    // joined the list (before its onEnter runs) and once one has left it (after its onExit and
+    // cleanup ran), whichever call added or removed it. The list need not be in order yet; a
+    // hook must not add or remove children.
+    virtual void childAdded(TarvoNode*) {}
+    virtual void childRemoved(TarvoNode*) {}
     void reserveChildren(size_t n) { children_.reserve(n); }
 
     float rotation_ = 0;

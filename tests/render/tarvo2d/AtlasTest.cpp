@@ -1,5 +1,8 @@
 // Atlas sprites and the texture atlas drawn headlessly: stacking order within one manager, the
-// GL state around the manager's single draw, and draws asked for more quads than the atlas has.
+// GL state around the manager's single draw, the corners its draw writes, and draws asked for
+// more quads than the atlas has.
+#include <cstring>
+
 #include "AtlasSpriteManager.h"
 #include "SpriteRenderFixture.h"
 #include "TextureAtlas.h"
@@ -17,6 +20,19 @@ protected:
             if (x < 64) return {0, 255, 0, 255};
             return {0, 0, 255, 255};
         });
+    }
+    // A manager of a 256 x 128 texture in the scene; only its quads are looked at (the texture
+    // has no picture).
+    tv::RefPtr<AtlasSpriteManager> quadManager(bool premultiplied = true) {
+        TextureData d;
+        d.format = TexturePixelFormatRGBA8888;
+        d.pixelsWide = 256;
+        d.pixelsHigh = 128;
+        d.contentSize = tv::Size(256, 128);
+        d.premultipliedAlpha = premultiplied;
+        auto m = AtlasSpriteManager::createWithTexture(Texture2D::createWithName(0, d).get());
+        scene->addChild(m);
+        return m;
     }
 };
 
@@ -105,6 +121,127 @@ TEST_F(AtlasRender, AtlasSpriteOpacityBlendsInTheManagersDraw) {
     frame();
     EXPECT_TRUE(near(at(100, 100), {128, 0, 128})) << at(100, 100);
     EXPECT_TRUE(stateAfterDraws().isEngineDefault()) << stateAfterDraws();
+}
+
+// The manager's draw recomputes the corners of the sprites that moved.
+TEST_F(AtlasRender, CornersFollowPlacement) {
+    struct Case {
+        const char* what;
+        tv::Point anchor;
+        float scaleX, scaleY, rotation;
+        tv::Point bl, br, tl, tr;
+    } cases[] = {
+        {"plain", {0.5f, 0.5f}, 1, 1, 0, {90, 95}, {110, 95}, {90, 105}, {110, 105}},
+        {"turned 90 clockwise", {0.5f, 0.5f}, 1, 1, 90, {95, 110}, {95, 90}, {105, 110}, {105, 90}},
+        {"turned 180 about its corner, scaled 2", {0, 0}, 2, 2, 180, {100, 100}, {60, 100}, {100, 80}, {60, 80}},
+        {"stretched about its top-right", {1, 1}, 2, 0.5f, 0, {60, 95}, {100, 95}, {60, 100}, {100, 100}},
+    };
+    for (const auto& c : cases) {
+        auto m = quadManager();
+        auto s = m->createSpriteWithRect({0, 0, 20, 10});
+        m->addChild(s);
+        s->setPosition({100, 100});
+        s->setAnchorPoint(c.anchor);
+        s->setScaleX(c.scaleX);
+        s->setScaleY(c.scaleY);
+        s->setRotation(c.rotation);
+        s->setVertexZ(3);
+        EXPECT_TRUE(s->dirty());
+        frame();
+        EXPECT_FALSE(s->dirty());
+        const tvV3F_C4B_T2F_Quad& q = m->textureAtlas()->quads()[0];
+        auto expectAt = [&](const tvV3F_C4B_T2F& v, tv::Point p, const char* corner) {
+            EXPECT_NEAR(v.vertices.x, p.x, 1e-4) << c.what << " " << corner;
+            EXPECT_NEAR(v.vertices.y, p.y, 1e-4) << c.what << " " << corner;
+            EXPECT_EQ(v.vertices.z, 3) << c.what << " " << corner;
+        };
+        expectAt(q.bl, c.bl, "bl");
+        expectAt(q.br, c.br, "br");
+        expectAt(q.tl, c.tl, "tl");
+        expectAt(q.tr, c.tr, "tr");
+        scene->removeChild(m.get(), true);
+    }
+}
+
+TEST_F(AtlasRender, InvisibleKeepsItsSlotAndCoversNothing) {
+    auto m = quadManager();
+    auto s = m->createSpriteWithRect({0, 0, 20, 10});
+    m->addChild(s);
+    s->setPosition({100, 100});
+    s->setVisible(false);
+    frame();
+    EXPECT_EQ(s->atlasIndex(), 0u);
+    const tvV3F_C4B_T2F_Quad& q = m->textureAtlas()->quads()[0];
+    for (const tvV3F_C4B_T2F* v : {&q.tl, &q.bl, &q.tr, &q.br}) {
+        EXPECT_EQ(v->vertices.x, 0);
+        EXPECT_EQ(v->vertices.y, 0);
+        EXPECT_EQ(v->colors, (tvColor4B{255, 255, 255, 255}));
+    }
+}
+
+// While a sprite has a slot its corners are written only there: a colour change keeps them, and
+// a sprite that leaves the atlas takes them along into its own quad and back into a new slot.
+TEST_F(AtlasRender, CornersGoWithTheSpriteInAndOutOfTheAtlas) {
+    auto m = quadManager();
+    m->addChild(m->createSpriteWithRect({0, 0, 8, 8}));
+    auto s = m->createSpriteWithRect({0, 0, 20, 10});
+    m->addChild(s);
+    s->setPosition({100, 100});
+    frame();
+    m->removeChild(s.get(), false);
+    EXPECT_EQ(s->quad().bl.vertices.x, 90);
+    EXPECT_EQ(s->quad().tr.vertices.y, 105);
+    m->addChild(s, -1);  // before the other sprite: slot 0 once the atlas is read
+    EXPECT_EQ(m->textureAtlas()->quads()[0].bl.vertices.x, 90);
+    EXPECT_EQ(m->textureAtlas()->quads()[0].tr.vertices.y, 105);
+    EXPECT_EQ(s->atlasIndex(), 0u);
+
+    s->setPosition({200, 100});
+    frame();
+    s->setColor({1, 2, 3});
+    const tvV3F_C4B_T2F_Quad& q = m->textureAtlas()->quads()[0];
+    EXPECT_EQ(q.bl.vertices.x, 190);
+    EXPECT_EQ(q.bl.colors, (tvColor4B{1, 2, 3, 255}));
+    EXPECT_EQ(std::memcmp(&q, &s->quad(), sizeof q), 0);
+    for (size_t j = 0; j < m->children().size(); ++j) {
+        EXPECT_EQ(static_cast<AtlasSprite*>(m->children()[j].get())->atlasIndex(), j);
+    }
+}
+
+TEST_F(AtlasRender, ColourAndRectangleGoIntoTheAtlasAtOnce) {
+    auto m = quadManager(true);
+    auto s = m->createSpriteWithRect({0, 0, 32, 32});
+    m->addChild(s);
+    frame();
+    const tvV3F_C4B_T2F_Quad& q = m->textureAtlas()->quads()[0];
+
+    s->setTextureRect({32, 0, 32, 32});  // same size: written now, geometry untouched
+    EXPECT_FALSE(s->dirty());
+    EXPECT_FLOAT_EQ(q.tl.texCoords.u, 0.125f);
+    s->setTextureRect({0, 0, 64, 16});  // new size: the corners must be recomputed
+    EXPECT_TRUE(s->dirty());
+    EXPECT_EQ(s->contentSize(), tv::Size(64, 16));
+    EXPECT_EQ(s->transformAnchor(), tv::Point(32, 8));
+    frame();
+
+    s->setPosition({50, 50});
+    EXPECT_TRUE(s->dirty());
+    EXPECT_EQ(q.bl.vertices.x, -32);  // not before the next draw
+
+    // Premultiplied texture: opacity scales the colour too.
+    s->setOpacity(128);
+    EXPECT_EQ(s->color(), (tvColor3B{128, 128, 128}));
+    for (const tvV3F_C4B_T2F* v : {&q.tl, &q.bl, &q.tr, &q.br}) EXPECT_EQ(v->colors, (tvColor4B{128, 128, 128, 128}));
+    s->setColor({10, 20, 30});
+    EXPECT_EQ(q.br.colors, (tvColor4B{10, 20, 30, 128}));
+
+    auto straight = quadManager(false);
+    EXPECT_EQ(straight->blendFunc().src, static_cast<uint32_t>(GL_SRC_ALPHA));
+    auto t = straight->createSpriteWithRect({0, 0, 32, 32});
+    straight->addChild(t);
+    t->setOpacity(128);
+    EXPECT_EQ(t->color(), tvWHITE);
+    EXPECT_EQ(straight->textureAtlas()->quads()[0].tl.colors, (tvColor4B{255, 255, 255, 128}));
 }
 
 // Asking for more quads than the atlas has draws only the ones it has.

@@ -7,6 +7,7 @@
 #include <functional>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AtlasSprite.h"
@@ -266,8 +267,6 @@ TEST(AtlasSpriteManager, ZOrderDecidesTheSlot) {
     EXPECT_EQ(childAt(*m, 2), second.get());
     EXPECT_EQ(childAt(*m, 3), fourth.get());
     expectInStep(*m);
-    EXPECT_EQ(m->indexForNewChildAtZ(-1), 1u);
-    EXPECT_EQ(m->indexForNewChildAtZ(-2), 0u);
 }
 
 TEST(AtlasSpriteManager, RemovingAndReorderingRenumber) {
@@ -396,90 +395,9 @@ TEST(AtlasSprite, OutlivesItsManager) {
     s->setOpacity(10);
     s->setTextureRect({4, 4, 16, 16});
     s->setPosition({5, 5});
-    s->updatePosition();
     EXPECT_TRUE(s->dirty());
     auto again = manager();
     expectAssertion([&] { again->addChild(s); }, "tarvo2d/AtlasSpriteManager", 178, "a new manager");
-}
-
-TEST(AtlasSprite, CornersFollowPlacement) {
-    struct Case {
-        const char* what;
-        tv::Point anchor;
-        float scaleX, scaleY, rotation;
-        tv::Point bl, br, tl, tr;
-    } cases[] = {
-        {"plain", {0.5f, 0.5f}, 1, 1, 0, {90, 95}, {110, 95}, {90, 105}, {110, 105}},
-        {"turned 90 clockwise", {0.5f, 0.5f}, 1, 1, 90, {95, 110}, {95, 90}, {105, 110}, {105, 90}},
-        {"turned 180 about its corner, scaled 2", {0, 0}, 2, 2, 180, {100, 100}, {60, 100}, {100, 80}, {60, 80}},
-        {"stretched about its top-right", {1, 1}, 2, 0.5f, 0, {60, 95}, {100, 95}, {60, 100}, {100, 100}},
-    };
-    for (const auto& c : cases) {
-        auto m = manager();
-        auto s = m->createSpriteWithRect({0, 0, 20, 10});
-        m->addChild(s);
-        s->setPosition({100, 100});
-        s->setAnchorPoint(c.anchor);
-        s->setScaleX(c.scaleX);
-        s->setScaleY(c.scaleY);
-        s->setRotation(c.rotation);
-        s->setVertexZ(3);
-        EXPECT_TRUE(s->dirty());
-        s->updatePosition();
-        EXPECT_FALSE(s->dirty());
-        const tvV3F_C4B_T2F_Quad& q = m->textureAtlas()->quads()[0];
-        auto expectAt = [&](const tvV3F_C4B_T2F& v, tv::Point p, const char* corner) {
-            EXPECT_NEAR(v.vertices.x, p.x, 1e-4) << c.what << " " << corner;
-            EXPECT_NEAR(v.vertices.y, p.y, 1e-4) << c.what << " " << corner;
-            EXPECT_EQ(v.vertices.z, 3) << c.what << " " << corner;
-        };
-        expectAt(q.bl, c.bl, "bl");
-        expectAt(q.br, c.br, "br");
-        expectAt(q.tl, c.tl, "tl");
-        expectAt(q.tr, c.tr, "tr");
-    }
-}
-
-TEST(AtlasSprite, InvisibleKeepsItsSlotAndCoversNothing) {
-    auto m = manager();
-    auto s = m->createSpriteWithRect({0, 0, 20, 10});
-    m->addChild(s);
-    s->setPosition({100, 100});
-    s->setVisible(false);
-    s->updatePosition();
-    EXPECT_EQ(s->atlasIndex(), 0u);
-    const tvV3F_C4B_T2F_Quad& q = m->textureAtlas()->quads()[0];
-    for (const tvV3F_C4B_T2F* v : {&q.tl, &q.bl, &q.tr, &q.br}) {
-        EXPECT_EQ(v->vertices.x, 0);
-        EXPECT_EQ(v->vertices.y, 0);
-        EXPECT_EQ(v->colors, (tvColor4B{255, 255, 255, 255}));
-    }
-}
-
-// While a sprite has a slot its corners are written only there: a colour change keeps them, and
-// a sprite that leaves the atlas takes them along into its own quad and back into a new slot.
-TEST(AtlasSprite, CornersGoWithTheSpriteInAndOutOfTheAtlas) {
-    auto m = manager();
-    m->addChild(spriteAt(*m, 0));
-    auto s = m->createSpriteWithRect({0, 0, 20, 10});
-    m->addChild(s);
-    s->setPosition({100, 100});
-    s->updatePosition();
-    m->removeChild(s.get(), false);
-    EXPECT_EQ(s->quad().bl.vertices.x, 90);
-    EXPECT_EQ(s->quad().tr.vertices.y, 105);
-    m->addChild(s, -1);  // before the other sprite: slot 0
-    EXPECT_EQ(s->atlasIndex(), 0u);
-    EXPECT_EQ(m->textureAtlas()->quads()[0].bl.vertices.x, 90);
-    EXPECT_EQ(m->textureAtlas()->quads()[0].tr.vertices.y, 105);
-
-    s->setPosition({200, 100});
-    s->updatePosition();
-    s->setColor({1, 2, 3});
-    const tvV3F_C4B_T2F_Quad& q = m->textureAtlas()->quads()[0];
-    EXPECT_EQ(q.bl.vertices.x, 190);
-    EXPECT_EQ(q.bl.colors, (tvColor4B{1, 2, 3, 255}));
-    expectInStep(*m);
 }
 
 TEST(AtlasSprite, TextureCoordinatesWithFlips) {
@@ -516,42 +434,6 @@ TEST(AtlasSprite, TextureCoordinatesWithFlips) {
         expectUV(q.tr, c.tr, "tr");
         expectUV(q.br, c.br, "br");
     }
-}
-
-TEST(AtlasSprite, ColourAndRectangleGoIntoTheAtlasAtOnce) {
-    auto m = manager(true);
-    auto s = m->createSpriteWithRect({0, 0, 32, 32});
-    m->addChild(s);
-    s->updatePosition();
-    const tvV3F_C4B_T2F_Quad& q = m->textureAtlas()->quads()[0];
-
-    s->setTextureRect({32, 0, 32, 32});  // same size: written now, geometry untouched
-    EXPECT_FALSE(s->dirty());
-    EXPECT_FLOAT_EQ(q.tl.texCoords.u, 0.125f);
-    s->setTextureRect({0, 0, 64, 16});  // new size: the corners must be recomputed
-    EXPECT_TRUE(s->dirty());
-    EXPECT_EQ(s->contentSize(), tv::Size(64, 16));
-    EXPECT_EQ(s->transformAnchor(), tv::Point(32, 8));
-    s->updatePosition();
-
-    s->setPosition({50, 50});
-    EXPECT_TRUE(s->dirty());
-    EXPECT_EQ(q.bl.vertices.x, -32);  // not before the next draw
-
-    // Premultiplied texture: opacity scales the colour too.
-    s->setOpacity(128);
-    EXPECT_EQ(s->color(), (tvColor3B{128, 128, 128}));
-    for (const tvV3F_C4B_T2F* v : {&q.tl, &q.bl, &q.tr, &q.br}) EXPECT_EQ(v->colors, (tvColor4B{128, 128, 128, 128}));
-    s->setColor({10, 20, 30});
-    EXPECT_EQ(q.br.colors, (tvColor4B{10, 20, 30, 128}));
-
-    auto straight = manager(false);
-    EXPECT_EQ(straight->blendFunc().src, static_cast<uint32_t>(GL_SRC_ALPHA));
-    auto t = straight->createSpriteWithRect({0, 0, 32, 32});
-    straight->addChild(t);
-    t->setOpacity(128);
-    EXPECT_EQ(t->color(), tvWHITE);
-    EXPECT_EQ(straight->textureAtlas()->quads()[0].tl.colors, (tvColor4B{255, 255, 255, 128}));
 }
 
 TEST(AtlasSprite, FramesAndRefusedChildren) {
@@ -598,14 +480,39 @@ TEST(AtlasSprite, FramesAndRefusedChildren) {
 
 // Children are appended and put in z order when next read. Whatever the reads in between, a node
 // and a manager must end up as if each child had been inserted in place after its equal-z
-// siblings, and a manager's quads and indices must follow. Each case runs on both, against that
-// model, checking at every 'c' (a read) and at the end.
+// siblings, and a manager's quads and indices must follow, also when children are added and
+// removed from inside another child's entry or exit. Each case runs on both (running, so that
+// children enter and exit), against that model, checking at every 'c' (a read) and at the end.
 namespace {
 
 struct OrderOp {
     char kind;  // 'a' add child a at z b; 'r' reorder child a to z b; 'x' remove child a; 'c' read
     int a;
     int b;
+    // Run from inside the step: an added child's onEnter, a removed child's onExit.
+    std::vector<OrderOp> during = {};
+};
+
+// What a child runs when it enters or exits, once.
+struct Steps {
+    std::function<void()> onEnterDo, onExitDo;
+    static void run(std::function<void()>& f) {
+        if (auto g = std::exchange(f, nullptr)) g();
+    }
+};
+
+template <class Base>
+class SteppedChild : public Base, public Steps {
+public:
+    using Base::Base;
+    void onEnter() override {
+        Base::onEnter();
+        run(onEnterDo);
+    }
+    void onExit() override {
+        Base::onExit();
+        run(onExitDo);
+    }
 };
 
 // n adds with z of `spread` values, `step` apart, in a scrambled order.
@@ -641,6 +548,14 @@ TEST(ChildOrder, DeferredOrderMatchesInsertingInPlace) {
          {{'a', 0, 5}, {'a', 1, 1}, {'c', 0, 0}, {'a', 2, 3}, {'a', 3, -2}, {'x', 2, 0}, {'c', 0, 0}, {'x', 3, 0}}},
         {"remove from the ordered part with adds pending",
          {{'a', 0, 1}, {'a', 1, 2}, {'c', 0, 0}, {'a', 2, 0}, {'x', 0, 0}, {'a', 3, 1}}},
+        {"adds and removals from inside an exiting or entering child",
+         {{'a', 0, 1}, {'a', 1, 2}, {'a', 2, 0}, {'c', 0, 0},
+          {'x', 1, 0, {{'a', 3, 1}}},
+          {'c', 0, 0},
+          {'x', 0, 0, {{'a', 4, 5}, {'x', 2, 0}, {'a', 5, -1}}},
+          {'a', 6, 0, {{'x', 3, 0}, {'a', 7, 0, {{'r', 4, -2}}}}},
+          {'c', 0, 0},
+          {'x', 7, 0, {{'x', 6, 0}}}}},
     };
     // A long mix of everything.
     std::vector<OrderOp> mix;
@@ -664,58 +579,84 @@ TEST(ChildOrder, DeferredOrderMatchesInsertingInPlace) {
     }
     cases.push_back({"a long mix of adds, reorders, removals and reads", mix});
 
+    // A parent, plain or a manager, and the children made for it (tag: the id).
+    struct Side {
+        tv::RefPtr<TarvoNode> parent;
+        std::function<tv::RefPtr<TarvoNode>(int id)> make;
+        std::vector<tv::RefPtr<TarvoNode>> kids = std::vector<tv::RefPtr<TarvoNode>>(400);
+    };
+    std::function<void(Side&, const OrderOp&)> apply = [&apply](Side& side, const OrderOp& op) {
+        const auto id = static_cast<size_t>(op.a);
+        auto during = [&apply, &side, ops = op.during] {
+            for (const OrderOp& o : ops) apply(side, o);
+        };
+        switch (op.kind) {
+            case 'a':
+                side.kids[id] = side.make(op.a);
+                dynamic_cast<Steps&>(*side.kids[id]).onEnterDo = during;
+                side.parent->addChild(side.kids[id].get(), op.b, op.a);
+                break;
+            case 'r':
+                side.parent->reorderChild(side.kids[id].get(), op.b);
+                break;
+            case 'x':
+                dynamic_cast<Steps&>(*side.kids[id]).onExitDo = during;
+                side.parent->removeChild(side.kids[id].get(), true);
+                if (auto* s = dynamic_cast<AtlasSprite*>(side.kids[id].get())) {
+                    EXPECT_EQ(s->atlasIndex(), kAtlasIndexNone);
+                }
+                break;
+            default:
+                break;
+        }
+    };
+
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto node = TarvoNode::node();
         auto m = manager();
-        std::vector<tv::RefPtr<TarvoNode>> kids(400);
-        std::vector<tv::RefPtr<AtlasSprite>> sprites(400);
+        Side node{TarvoNode::node(), [](int) { return tv::RefPtr<TarvoNode>(new SteppedChild<TarvoNode>()); }};
+        Side atlas{m, [&m](int id) {
+                       return tv::RefPtr<TarvoNode>(
+                           new SteppedChild<AtlasSprite>(tv::Rect(static_cast<float>(id), 0, 8, 8), m.get()));
+                   }};
+        node.parent->onEnter();
+        m->onEnter();
         std::vector<std::pair<int, int>> model;  // (id, z), in order
-        auto place = [&model](int id, int z) {
-            auto at = std::upper_bound(model.begin(), model.end(), z, [](int zz, const auto& e) { return zz < e.second; });
-            model.insert(at, {id, z});
-        };
-        auto drop = [&model](int id) {
-            model.erase(std::find_if(model.begin(), model.end(), [id](const auto& e) { return e.first == id; }));
+        std::function<void(const OrderOp&)> follow = [&model, &follow](const OrderOp& op) {
+            auto drop = [&model](int id) {
+                model.erase(std::find_if(model.begin(), model.end(), [id](const auto& e) { return e.first == id; }));
+            };
+            if (op.kind == 'r' || op.kind == 'x') drop(op.a);
+            if (op.kind == 'a' || op.kind == 'r') {
+                auto at = std::upper_bound(model.begin(), model.end(), op.b,
+                                           [](int zz, const auto& e) { return zz < e.second; });
+                model.insert(at, {op.a, op.b});
+            }
+            for (const OrderOp& o : op.during) follow(o);
         };
         auto check = [&] {
-            ASSERT_EQ(node->children().size(), model.size());
+            ASSERT_EQ(node.parent->children().size(), model.size());
             ASSERT_EQ(m->children().size(), model.size());
             for (size_t j = 0; j < model.size(); ++j) {
-                EXPECT_EQ(node->children()[j]->tag(), model[j].first) << j;
+                EXPECT_EQ(node.parent->children()[j]->tag(), model[j].first) << j;
                 EXPECT_EQ(childAt(*m, j)->textureRect().origin.x, static_cast<float>(model[j].first)) << j;
             }
             expectInStep(*m);
         };
         for (const OrderOp& op : c.ops) {
-            const auto id = static_cast<size_t>(op.a);
-            switch (op.kind) {
-                case 'a':
-                    kids[id] = TarvoNode::node();
-                    node->addChild(kids[id].get(), op.b, op.a);
-                    sprites[id] = spriteAt(*m, static_cast<float>(op.a));
-                    m->addChild(sprites[id].get(), op.b);
-                    place(op.a, op.b);
-                    break;
-                case 'r':
-                    node->reorderChild(kids[id].get(), op.b);
-                    m->reorderChild(sprites[id].get(), op.b);
-                    drop(op.a);
-                    place(op.a, op.b);
-                    break;
-                case 'x':
-                    node->removeChild(kids[id].get(), true);
-                    m->removeChild(sprites[id].get(), true);
-                    EXPECT_EQ(sprites[id]->atlasIndex(), kAtlasIndexNone);
-                    drop(op.a);
-                    break;
-                default:
-                    check();
+            if (op.kind == 'c') {
+                check();
+                continue;
             }
+            apply(node, op);
+            apply(atlas, op);
+            follow(op);
         }
         check();
         // A tag look-up finds the first child in order with that tag.
-        if (!model.empty()) EXPECT_EQ(node->getChildByTag(model.front().first)->tag(), model.front().first);
+        if (!model.empty()) {
+            EXPECT_EQ(node.parent->getChildByTag(model.front().first)->tag(), model.front().first);
+        }
     }
 }
 
