@@ -20,7 +20,7 @@ bool openAudioOutput() {
             tv::log("Audio: no audio output (%s); sounds are off", SDL_GetError());
             return;
         }
-        if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, kAudioOutputBlockFrames) != 0) {
             tv::log("Audio: no audio output (%s); sounds are off", Mix_GetError());
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return;

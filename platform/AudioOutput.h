@@ -6,6 +6,10 @@
 
 namespace platform {
 
+// The frames of one block of the output, as it is opened; the audio thread mixes a block at a
+// time.
+inline constexpr int kAudioOutputBlockFrames = 1024;
+
 // Opens the output on first use and keeps it open for the process. Returns false when no
 // output could be opened (logged once); sounds then play nothing.
 bool openAudioOutput();

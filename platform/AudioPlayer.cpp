@@ -27,16 +27,20 @@ const AudioPlayer*& currentPlayer() {
 
 std::unique_ptr<AudioPlayer> AudioPlayer::create(const std::string& path) {
     if (!openAudioOutput()) return nullptr;
-    // Tracks are WAV files; one whose header lies about its sizes is not handed to the mixer.
-    if (!checkWavFile(path, nullptr)) return nullptr;
-    Mix_Music* music = Mix_LoadMUS(path.c_str());
-    if (!music) return nullptr;
-    return std::unique_ptr<AudioPlayer>(new AudioPlayer(music));
+    // Tracks are WAV files; one whose header lies about its sizes is not handed to the mixer,
+    // which is given the very bytes that were checked.
+    std::string bytes;
+    if (!readWavFile(path, &bytes, nullptr) || bytes.size() > static_cast<size_t>(INT_MAX)) return nullptr;
+    std::unique_ptr<AudioPlayer> player(new AudioPlayer(std::move(bytes)));
+    SDL_RWops* source = SDL_RWFromConstMem(player->bytes_.data(), static_cast<int>(player->bytes_.size()));
+    player->music_ = source ? Mix_LoadMUS_RW(source, /*freesrc=*/1) : nullptr;
+    if (!player->music_) return nullptr;
+    return player;
 }
 
 AudioPlayer::~AudioPlayer() {
     stop();
-    Mix_FreeMusic(music_);
+    if (music_) Mix_FreeMusic(music_);
 }
 
 void AudioPlayer::applyVolume() const {

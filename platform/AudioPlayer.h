@@ -4,6 +4,7 @@
 // that played before.
 #include <memory>
 #include <string>
+#include <utility>
 
 struct _Mix_Music;
 
@@ -12,7 +13,7 @@ namespace platform {
 class AudioPlayer {
 public:
     // A player for the audio file at path, or nothing when the file cannot be opened as audio
-    // or there is no audio output.
+    // or there is no audio output. The file is read once, here.
     static std::unique_ptr<AudioPlayer> create(const std::string& path);
     ~AudioPlayer();
     AudioPlayer(const AudioPlayer&) = delete;
@@ -34,10 +35,12 @@ public:
     bool isPlaying() const;
 
 private:
-    explicit AudioPlayer(_Mix_Music* music) : music_(music) {}
+    explicit AudioPlayer(std::string bytes) : bytes_(std::move(bytes)) {}
     void applyVolume() const;
 
-    _Mix_Music* music_;
+    // The track's file as it was checked; the mixer reads it from here as it plays.
+    const std::string bytes_;
+    _Mix_Music* music_ = nullptr;
     int numberOfLoops_ = 0;
     float volume_ = 1.0f;
 };

@@ -6,9 +6,10 @@
 
 namespace platform {
 
-EffectMixer::EffectMixer(int channels, int rate)
+EffectMixer::EffectMixer(int channels, int rate, size_t blockFrames)
     : channels_(std::max(1, channels)),
-      releasePerFrame_(1.0f / (kReleaseSeconds * static_cast<float>(std::max(1, rate)))) {}
+      releasePerFrame_(1.0f / (kReleaseSeconds * static_cast<float>(std::max(1, rate)))),
+      sum_(std::max<size_t>(1, blockFrames) * static_cast<size_t>(channels_)) {}
 
 bool EffectMixer::play(uint32_t sound, const int16_t* samples, size_t frames) {
     if (sound == 0 || !samples || frames == 0) return false;
@@ -49,6 +50,13 @@ int EffectMixer::voicesOf(uint32_t sound) const {
 }
 
 void EffectMixer::mix(int16_t* stream, size_t frames) {
+    const size_t block = sum_.size() / static_cast<size_t>(channels_);
+    for (size_t done = 0; done < frames; done += block) {
+        mixBlock(stream + done * static_cast<size_t>(channels_), std::min(block, frames - done));
+    }
+}
+
+void EffectMixer::mixBlock(int16_t* stream, size_t frames) {
     const float start = gain_;
     const float recovered = std::min(1.0f, start + releasePerFrame_ * static_cast<float>(frames));
     if (voicesInUse() == 0) {
@@ -58,7 +66,7 @@ void EffectMixer::mix(int16_t* stream, size_t frames) {
 
     // The effects' sum, in 32 bits: nothing saturates before the limiter has seen it.
     const size_t n = frames * static_cast<size_t>(channels_);
-    sum_.assign(n, 0);
+    std::fill_n(sum_.begin(), n, 0);
     for (Voice& v : voices_) {
         if (v.sound == 0) continue;
         const size_t count = std::min(frames, v.frames - v.pos) * static_cast<size_t>(channels_);

@@ -23,8 +23,13 @@ public:
     // Seconds in which the effects' gain comes back from 0 to 1 once the mix allows it.
     static constexpr float kReleaseSeconds = 0.25f;
 
-    // channels: interleaved samples per frame; rate: frames per second.
-    EffectMixer(int channels, int rate);
+    // The frames one mix() works on at once when none are given: the audio output's block.
+    static constexpr size_t kDefaultBlockFrames = 1024;
+
+    // channels: interleaved samples per frame; rate: frames per second; blockFrames: the most
+    // frames mixed at once (a longer stream is mixed in pieces of that many). All the memory the
+    // mix needs is taken here: mix() runs on the audio thread and never allocates.
+    EffectMixer(int channels, int rate, size_t blockFrames = kDefaultBlockFrames);
 
     // Starts a sound (sound: its non-zero key; samples: frames x channels interleaved 16-bit
     // samples that stay valid until the sound ends or is stopped). Answers false when the
@@ -47,6 +52,9 @@ public:
     void mix(int16_t* stream, size_t frames);
 
 private:
+    // mix() for at most the block's frames.
+    void mixBlock(int16_t* stream, size_t frames);
+
     struct Voice {
         uint32_t sound = 0;  // 0: free
         const int16_t* samples = nullptr;
@@ -60,7 +68,7 @@ private:
     float gain_ = 1.0f;
     uint64_t starts_ = 0;
     Voice voices_[kVoices];
-    std::vector<int32_t> sum_;
+    std::vector<int32_t> sum_;  // the effects' sum of one block, sized at construction
 };
 
 }  // namespace platform

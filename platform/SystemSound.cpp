@@ -59,7 +59,8 @@ void startEffectMix() {
         Registry& r = registry();
         {
             std::lock_guard<std::mutex> lock(r.mutex);
-            r.mixer = std::make_unique<EffectMixer>(channels, rate);
+            // Made whole here, before the audio thread calls it.
+            r.mixer = std::make_unique<EffectMixer>(channels, rate, kAudioOutputBlockFrames);
         }
         Mix_SetPostMix(mixEffects, &r);
     });

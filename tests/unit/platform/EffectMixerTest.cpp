@@ -9,12 +9,40 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "AudioOutput.h"
 
+// The heap allocations a thread makes while it counts them (see AllocationCount).
 namespace {
+thread_local bool t_counting = false;
+thread_local long t_allocations = 0;
+}  // namespace
+
+// GCC takes the malloc/free pair below for a mismatch once the replacements are inlined.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    if (t_counting) ++t_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+// Counts this thread's allocations from construction on.
+class AllocationCount {
+public:
+    AllocationCount() {
+        t_allocations = 0;
+        t_counting = true;
+    }
+    ~AllocationCount() { t_counting = false; }
+    long made() const { return t_allocations; }
+};
 
 using platform::EffectMixer;
 
@@ -147,6 +175,24 @@ TEST_F(GameSoundMixTest, ASingleEffectPlaysUntouchedAlsoRightAfterTheBomb) {
     while (mixer.voicesInUse() > 0) mixFor(mixer, 0.1, false);
     mixFor(mixer, EffectMixer::kReleaseSeconds, false);
     expectUntouched();
+}
+
+// The mix runs on the audio thread, where waiting for the heap can break up the sound: once made,
+// the mixer takes no memory, also on its first mix and for a stream longer than its block.
+TEST(EffectMixerTest, MixingTakesNoMemory) {
+    const int channels = 2;
+    const size_t frames = 3000;  // more than one block
+    std::vector<int16_t> sound(frames * channels, 1000);
+    EffectMixer mixer(channels, 44100);
+    ASSERT_TRUE(mixer.play(1, sound.data(), frames));
+    std::vector<int16_t> stream(frames * channels, 0);
+    {
+        AllocationCount count;
+        mixer.mix(stream.data(), frames);
+        EXPECT_EQ(count.made(), 0);
+    }
+    EXPECT_TRUE(std::all_of(stream.begin(), stream.end(), [](int16_t v) { return v == 1000; }));
+    EXPECT_EQ(mixer.voicesInUse(), 0);
 }
 
 TEST(EffectMixerTest, AFourthCopyRestartsTheOldestAndOtherSoundsKeepTheirVoices) {
