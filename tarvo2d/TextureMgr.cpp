@@ -31,6 +31,24 @@ bool endsWithPVR(const std::string& path) {
     std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
     return tail == ".pvr";
 }
+// The picture of a resource, or nothing with one line naming it: a file that is missing or cannot
+// be read, or one larger than a texture can hold, is left out as if it were not there (whoever
+// makes a texture of such an image directly still meets the texture's own check).
+tv::RefPtr<Image> readPicture(const std::string& name, const std::string& file) {
+    std::string why;
+    tv::RefPtr<Image> image = Image::createWithContentsOfFile(file, &why);
+    if (!image) {
+        tv::log("Image is Null: \"%s\" is %s; it is left out", name.c_str(), why.c_str());
+        return nullptr;
+    }
+    if (!fitsInTexture(image->width(), image->height())) {
+        tv::log("TextureMgr: \"%s\" is %u x %u, larger than the supported %u x %u; it is left out", name.c_str(),
+                image->width(), image->height(), kMaxTextureSize, kMaxTextureSize);
+        return nullptr;
+    }
+    return image;
+}
+
 }  // namespace
 
 // One background request: the call-back and the path. The target is retained by the request
@@ -124,10 +142,14 @@ tv::RefPtr<Texture2D> TextureMgr::addImage(const std::string& path) {
     std::string full = FileUtils::fullPathFromRelativePath(path, &file);
     if (full.empty()) return nullptr;
     if (endsWithPVR(path)) return addPVRTCImageLocked(full, file);
-    tv::RefPtr<Image> image;
-    if (!file.empty()) image = Image::createWithContentsOfFile(file);
+    tv::RefPtr<Image> image = file.empty() ? nullptr : readPicture(path, file);
+    if (!image) return nullptr;
     tv::RefPtr<Texture2D> texture = Texture2D::create(image.get());
-    if (texture) textures_[path] = texture;
+    if (!texture) {
+        tv::log("TextureMgr: \"%s\" cannot be decoded; it is left out", path.c_str());
+        return nullptr;
+    }
+    textures_[path] = texture;
     return texture;
 }
 
@@ -304,8 +326,8 @@ std::shared_ptr<TextureMgr::Loaded> TextureMgr::load(const std::string& path) {
             d.levels = pvr->imageData();
             loaded->ok = true;
         } else {
-            tv::RefPtr<Image> image = file.empty() ? nullptr : Image::createWithContentsOfFile(file);
-            loaded->ok = Texture2D::prepareImage(image.get(), &loaded->data);
+            tv::RefPtr<Image> image = file.empty() ? nullptr : readPicture(path, file);
+            loaded->ok = image && Texture2D::prepareImage(image.get(), &loaded->data);
         }
     } catch (...) {
         // A failed consistency check is raised again on the main thread.

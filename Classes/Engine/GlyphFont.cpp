@@ -6,6 +6,7 @@
 
 #include "FileUtils.h"
 #include "GLES.h"
+#include "Log.h"
 #include "Texture2D.h"
 #include "TextureAtlas.h"
 #include "TextureMgr.h"
@@ -25,11 +26,16 @@ constexpr uint8_t kInk = 48;
 bool readMetrics(GlyphFont* f) {
     const std::string path = FileUtils::fullPathFromRelativePath(f->file);
     if (path.empty()) return false;
-    tv::RefPtr<Image> image = Image::createWithContentsOfFile(path);
+    std::string why;
+    tv::RefPtr<Image> image = Image::createWithContentsOfFile(path, &why);
     std::vector<uint8_t> px;
-    if (!image || !image->premultipliedRGBA(&px)) return false;
-    const int w = static_cast<int>(image->width()), h = static_cast<int>(image->height());
-    if (w < f->cellW * kPerRow || h < f->cellH * kRows * 2) return false;
+    if (image && !image->premultipliedRGBA(&px)) why = "not a picture that can be decoded";
+    const int w = image ? static_cast<int>(image->width()) : 0, h = image ? static_cast<int>(image->height()) : 0;
+    if (image && why.empty() && (w < f->cellW * kPerRow || h < f->cellH * kRows * 2)) why = "smaller than its glyph grid";
+    if (!why.empty()) {
+        tv::log("Alert: the glyph sheet \"%s\" is %s; it is left out", f->file.c_str(), why.c_str());
+        return false;
+    }
     for (int i = 0; i < kGlyphs; ++i) {
         const int x0 = (i % kPerRow) * f->cellW, y0 = (kRows + i / kPerRow) * f->cellH;
         int first = -1, last = -1;

@@ -1,5 +1,7 @@
 #include "KUIButton.h"
 
+#include "TextureMgr.h"
+
 namespace {
 constexpr const char* kButtonAnimation = "button";
 }
@@ -14,8 +16,9 @@ tv::RefPtr<KUIButton> KUIButton::Init(const std::string& kind, tv::Point pos, co
     b->m_bPushed = false;
     b->m_type = kind == "button" ? kPushButton : kCheckBox;
     b->m_btnAni = Animation::create(kButtonAnimation, 0);
-    b->m_btnAni->addFrameWithFilename(normalFile);
-    b->m_btnAni->addFrameWithFilename(pushedFile);
+    b->m_frames[0] = TextureMgr::sharedTextureMgr()->addImage(normalFile);
+    b->m_frames[1] = TextureMgr::sharedTextureMgr()->addImage(pushedFile);
+    for (const tv::RefPtr<Texture2D>& frame : b->m_frames) b->m_btnAni->addFrameWithTexture(frame.get());
     b->addAnimation(b->m_btnAni.get());
     b->setPosition(pos);
     const tv::Size size = b->contentSize();
@@ -23,7 +26,7 @@ tv::RefPtr<KUIButton> KUIButton::Init(const std::string& kind, tv::Point pos, co
     return b;
 }
 
-void KUIButton::showFrame(int index) { setDisplayFrame(kButtonAnimation, index); }
+void KUIButton::showFrame(int index) { setTexture(m_frames[index].get()); }
 
 void KUIButton::SetTouchBegin(tv::Point p) {
     if (m_type != kPushButton || !tv::rectContainsPoint(m_rect, p)) return;

@@ -42,5 +42,8 @@ private:
     int m_type = kPushButton;
     tv::Rect m_rect;
     tv::RefPtr<Animation> m_btnAni;
+    // The two pictures by frame number. The animation leaves out a picture that could not be
+    // loaded, so its frame numbers would shift; a missing one here shows nothing.
+    tv::RefPtr<Texture2D> m_frames[2];
     bool m_bPushed = false;
 };

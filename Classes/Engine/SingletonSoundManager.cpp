@@ -98,6 +98,7 @@ void SingletonSoundManager::loadBackgroundMusicWithKey(const std::string& key, c
     if (auto path = platform::existingResourcePath(fileName, fileExt)) {
         musicLibrary_[key] = *path;
     } else {
+        tv::log("ERROR SoundEngine: no music file %s.%s for key '%s'", fileName.c_str(), fileExt.c_str(), key.c_str());
         musicLibrary_.erase(key);
     }
 }
@@ -114,6 +115,7 @@ void SingletonSoundManager::playMusicWithKey(const std::string& key, uint32_t ti
     }
     backgroundMusicPlayer_ = platform::AudioPlayer::create(it->second);
     if (!backgroundMusicPlayer_) {
+        tv::log("ERROR SoundManager: the music file %s cannot be played", it->second.c_str());
         tv::log("%s", ("ERROR SoundManager: Could not play music for key '" + key + "'").c_str());
         return;
     }

@@ -24,10 +24,11 @@ inline Sprite* addPicture(TarvoNode* parent, const std::string& file, tv::Point 
 
 // A full-screen picture, drawn one texel to one pixel, at z 0. It is sampled nearest: the view's
 // projection puts pixel centres a hair off the texel centres, and linear sampling would blend
-// neighbouring texels, smearing the picture's pre-dithered 565 pattern back into bands.
+// neighbouring texels, smearing the picture's pre-dithered 565 pattern back into bands. A picture
+// that could not be loaded leaves an empty sprite.
 inline Sprite* addBackground(TarvoNode* parent, const std::string& file) {
     Sprite* sprite = addPicture(parent, file, {160, 240});
-    sprite->texture()->setAliasTexParameters();
+    if (Texture2D* texture = sprite->texture()) texture->setAliasTexParameters();
     return sprite;
 }
 

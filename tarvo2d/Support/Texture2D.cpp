@@ -62,6 +62,10 @@ uint32_t texturePowerOfTwo(uint32_t v) {
     return p > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(p);
 }
 
+bool fitsInTexture(uint32_t width, uint32_t height) {
+    return texturePowerOfTwo(width) <= kMaxTextureSize && texturePowerOfTwo(height) <= kMaxTextureSize;
+}
+
 void Texture2D::setDefaultAlphaPixelFormat(TexturePixelFormat format) { g_defaultAlphaPixelFormat = format; }
 TexturePixelFormat Texture2D::defaultAlphaPixelFormat() { return g_defaultAlphaPixelFormat; }
 

@@ -34,6 +34,8 @@ inline constexpr int32_t TextAlignmentRight = 2;
 
 // The largest texture made from an image or a string, in pixels on each side.
 inline constexpr uint32_t kMaxTextureSize = 1024;
+// No PNG of a picture that fits a texture needs more (4 bytes a pixel, stored, with room to spare).
+inline constexpr size_t kMaxImageFileBytes = size_t{32} << 20;
 
 // PVRTC formats (GL_IMG_texture_compression_pvrtc); the header may lack them.
 inline constexpr GLenum kGLCompressedRGBPVRTC4 = 0x8C00;
@@ -65,8 +67,9 @@ enum class ImageColorSpace { None, Gray, RGB, Indexed };
 // are allocated. The loader premultiplies alpha itself.
 class Image : public tv::Ref {
 public:
-    // nullptr when the file cannot be read or is not a PNG with a sound header.
-    static tv::RefPtr<Image> createWithContentsOfFile(const std::string& path);
+    // nullptr when the file cannot be read or is not a PNG with a sound header; `why` then says
+    // which in a few words. Only a regular file is read, and no larger than kMaxImageFileBytes.
+    static tv::RefPtr<Image> createWithContentsOfFile(const std::string& path, std::string* why = nullptr);
     static tv::RefPtr<Image> createWithData(std::vector<uint8_t> pngBytes);
     // An image over given pixels: 4 bytes per pixel, R, G, B, A in that order, rows top first.
     // The alpha info says how A is meant: straight (Last, First), premultiplied (Premultiplied*),
@@ -190,3 +193,5 @@ private:
 
 // Each dimension kept if it is 1 or a power of two, else raised to the next power of two.
 uint32_t texturePowerOfTwo(uint32_t v);
+// Whether a picture of this size, padded to powers of two, fits the largest texture.
+bool fitsInTexture(uint32_t width, uint32_t height);

@@ -4,11 +4,10 @@
 #include <png.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "Exception.h"
 #include "Log.h"
+#include "RegularFile.h"
 #include "Texture2D.h"
 
 namespace {
@@ -108,12 +107,17 @@ bool Image::hasAlpha() const {
            alphaInfo_ == kImageAlphaLast || alphaInfo_ == kImageAlphaFirst;
 }
 
-tv::RefPtr<Image> Image::createWithContentsOfFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return nullptr;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return nullptr;
-    return createWithData(std::move(bytes));
+tv::RefPtr<Image> Image::createWithContentsOfFile(const std::string& path, std::string* why) {
+    std::vector<uint8_t> bytes;
+    int err = 0;
+    const platform::FileRead read = platform::readRegularFile(path, kMaxImageFileBytes, &bytes, false, &err);
+    if (read != platform::FileRead::Ok) {
+        if (why) *why = platform::describeFileRead(read, kMaxImageFileBytes, err);
+        return nullptr;
+    }
+    tv::RefPtr<Image> image = createWithData(std::move(bytes));
+    if (!image && why) *why = "not a PNG picture";
+    return image;
 }
 
 tv::RefPtr<Image> Image::createWithData(std::vector<uint8_t> pngBytes) {
@@ -205,7 +209,7 @@ bool Texture2D::prepareImage(const Image* image, TextureData* out) {
     }
     const uint32_t contentW = image->width(), contentH = image->height();
     const uint32_t width = texturePowerOfTwo(contentW), height = texturePowerOfTwo(contentH);
-    if (width > kMaxTextureSize || height > kMaxTextureSize) {
+    if (!fitsInTexture(contentW, contentH)) {
         char text[96];
         std::snprintf(text, sizeof text, "Image is bigger than the supported %d x %d", static_cast<int>(kMaxTextureSize),
                       static_cast<int>(kMaxTextureSize));

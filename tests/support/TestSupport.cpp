@@ -46,9 +46,9 @@ bool loadPixels(const std::string& path, Pixels* out) {
 }
 
 std::string headlessGameCommand(const std::string& script, int frames, const std::string& shot,
-                                const std::string& data, const std::string& log) {
+                                const std::string& data, const std::string& log, const std::string& resources) {
     return std::string("'") + TV_GAME_BINARY + "' --headless --frames " + std::to_string(frames) + " --script '" +
-           script + "' --screenshot '" + shot + "' --resources '" + TV_TEST_RESOURCE_DIR + "' --data '" + data +
+           script + "' --screenshot '" + shot + "' --resources '" + resources + "' --data '" + data +
            "' > '" + log + "' 2>&1";
 }
 

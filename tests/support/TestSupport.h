@@ -47,8 +47,10 @@ bool loadPixels(const std::string& path, Pixels* out);
 
 // The shell command that plays the built game headless: `frames` frames of `script` on the built
 // resources and the data folder `data`, the last frame saved to `shot`, its output sent to `log`.
+// With `resources`, that folder stands in for the built resources.
 std::string headlessGameCommand(const std::string& script, int frames, const std::string& shot,
-                                const std::string& data, const std::string& log);
+                                const std::string& data, const std::string& log,
+                                const std::string& resources = TV_TEST_RESOURCE_DIR);
 
 // Runs body in a child process as a user who owns none of the test's files (nobody, when the
 // tests run as root; the same user otherwise), so that a file of mode 000 really cannot be

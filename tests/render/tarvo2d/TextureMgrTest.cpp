@@ -97,12 +97,21 @@ TEST_F(TextureMgrTest, SameKeySameTextureAndKeysAsGiven) {
 TEST_F(TextureMgrTest, FailedLoadsCacheNothingAndLaterLoadsWork) {
     TextureMgr* cache = TextureMgr::sharedTextureMgr();
     std::ofstream(root_ + "/broken.png") << "not a picture";
+    std::filesystem::create_directory(root_ + "/folder.png");
+    // A header claiming 65535 x 65535 (RGBA, valid CRCs), a few bytes of data, the end.
+    const std::string giant = std::string("\x89PNG\r\n\x1a\n", 8) +
+                              std::string("\0\0\0\x0dIHDR\0\0\xff\xff\0\0\xff\xff\x08\x06\0\0\0\xb6\x05\xd9\x50", 25) +
+                              std::string("\0\0\0\x0bIDAT\x78\x9c\x63\x60\x40\x05\0\0\x10\0\x01\x39\xbd\x8f\x65", 23) +
+                              std::string("\0\0\0\0IEND\xae\x42\x60\x82", 12);
+    std::ofstream(root_ + "/giant.png", std::ios::binary) << giant;
     struct Case {
         const char* name;
         const char* logged;
     } cases[] = {
-        {"missing.png", "Image is Null"},
-        {"broken.png", "Image is Null"},
+        {"missing.png", "Image is Null: \"missing.png\" is missing"},
+        {"broken.png", "Image is Null: \"broken.png\" is not a PNG picture"},
+        {"folder.png", "Image is Null: \"folder.png\" is not a regular file"},
+        {"giant.png", "\"giant.png\" is 65535 x 65535, larger than the supported 1024 x 1024"},
         {"../outside.png", "resource root"},
         {"ui/../../outside.png", "resource root"},
         {nullptr, "resource root"},  // the outside file by its absolute path
@@ -119,6 +128,10 @@ TEST_F(TextureMgrTest, FailedLoadsCacheNothingAndLaterLoadsWork) {
     }
     EXPECT_EQ(cache->count(), 1u);
     EXPECT_THROW(cache->addImage(""), tv::AssertionFailure);
+    // Handed to a texture directly, the oversized picture still meets the texture's own check.
+    tv::RefPtr<Image> image = Image::createWithContentsOfFile(root_ + "/giant.png");
+    ASSERT_TRUE(image);
+    EXPECT_THROW(Texture2D::create(image.get()), tv::AssertionFailure);
 }
 
 TEST_F(TextureMgrTest, RemovingTexturesKeepsThoseInUse) {
@@ -253,18 +266,12 @@ TEST_F(TextureMgrTest, PendingRequestsAreAnsweredWhenTheCacheGoes) {
     TextureMgr::releaseShared();
     ASSERT_TRUE(pumpUntil([&] { return r->textures.size() == 5; }));
     EXPECT_EQ(r->retainCount(), 1);
-    // A picture too big for a texture fails its check on the main thread, as a direct load does.
+    // A picture too big for a texture is left out with its name, as a direct load leaves it.
     writePicture(root_ + "/wide.png", 1025, 1, {1, 2, 3, 255});
+    testing_support::LogCapture log;
     TextureMgr::sharedTextureMgr()->addImageAsync("wide.png", r, TV_SEL(Receiver, loaded));
-    bool raised = false;
-    pumpUntil([&] {
-        try {
-            platform::RunLoop::main().runPosted();
-        } catch (const tv::AssertionFailure& e) {
-            raised = e.line() == 218;
-        }
-        return raised;
-    });
-    EXPECT_TRUE(raised);
+    ASSERT_TRUE(pumpUntil([&] { return r->textures.size() == 6; }));
+    EXPECT_FALSE(r->textures[5]);
+    EXPECT_TRUE(log.contains("\"wide.png\" is 1025 x 1, larger than the supported 1024 x 1024")) << log.lines().size();
     EXPECT_EQ(r->retainCount(), 1);
 }

@@ -160,15 +160,16 @@ TEST_F(MusicTest, UnknownKeyLeavesTheCurrentTrackPlaying) {
 
 TEST_F(MusicTest, KeysOfMissingOrUnplayableFilesLogTheirOwnLines) {
     testing_support::writeBytes(res("BGM_BAD.wav"), {'n', 'o', 't', ' ', 'a', 'u', 'd', 'i', 'o'});
+    LogCapture log;
     music->loadBackgroundMusicWithKey("BGM_ENDING", "BGM_ENDING", "wav");  // not among the resources
     music->loadBackgroundMusicWithKey("BGM_BAD", "BGM_BAD", "wav");
     EXPECT_FALSE(music->musicLibrary().contains("BGM_ENDING"));
-
-    LogCapture log;
     music->playMusicWithKey("BGM_ENDING", static_cast<uint32_t>(-1));
     music->playMusicWithKey("BGM_BAD", static_cast<uint32_t>(-1));
     EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                               "ERROR SoundEngine: no music file BGM_ENDING.wav for key 'BGM_ENDING'",
                                "ERROR SoundEngine: The music key 'BGM_ENDING' could not be found",
+                               "ERROR SoundManager: the music file " + res("BGM_BAD.wav") + " cannot be played",
                                "ERROR SoundManager: Could not play music for key 'BGM_BAD'",
                            }));
     EXPECT_FALSE(Mix_PlayingMusic());
