@@ -313,11 +313,12 @@ protected:
         } while (Clock::now() < deadline);
         return p;
     }
-    // Sends the signal and expects a clean exit with status 0 within a second.
+    // Sends the signal and expects a clean exit with status 0. The game takes well under a second;
+    // the bound is wider so that a loaded machine does not fail it, while a hang still does.
     void expectCleanExitOn(int sig) {
         ASSERT_EQ(kill(game, sig), 0);
-        std::optional<int> status = waitFor(game, std::chrono::seconds(1));
-        ASSERT_TRUE(status) << "still running a second after the signal";
+        std::optional<int> status = waitFor(game, std::chrono::seconds(5));
+        ASSERT_TRUE(status) << "still running five seconds after the signal";
         game = -1;
         EXPECT_EQ(*status, 0) << readText(dir.path() + "/err.txt");
         EXPECT_EQ(readText(dir.path() + "/err.txt").find("cragmoor:"), std::string::npos)
