@@ -310,7 +310,21 @@ void Director::showFPS() {
     drawFPSLabel(this);
 }
 
-void Director::setOverlayNode(TarvoNode* node) { overlayNode_ = node; }
+// The overlay lives as a scene does: entered when it is put up (so its actions and timers run),
+// left and cleaned up when it is taken down or the Director ends.
+void Director::setOverlayNode(TarvoNode* node) {
+    if (node == overlayNode_.get()) return;
+    tv::RefPtr<TarvoNode> old = std::move(overlayNode_);
+    overlayNode_ = node;
+    if (old && old->isRunning()) {
+        old->onExit();
+        old->cleanup();
+    }
+    if (overlayNode_) {
+        overlayNode_->onEnter();
+        overlayNode_->onEnterTransitionDidFinish();
+    }
+}
 
 TarvoNode* Director::overlayNode() const { return overlayNode_.get(); }
 
@@ -367,7 +381,7 @@ void Director::end() {
     runningScene_ = nullptr;
     nextScene_ = nullptr;
     scenesStack_.clear();
-    overlayNode_ = nullptr;
+    setOverlayNode(nullptr);
     TouchDispatcher::sharedDispatcher()->removeAllDelegates();
     stopAnimation();
     // Releasing the scheduler, the action manager and the texture cache is what frees the

@@ -92,7 +92,8 @@ public:
     LabelAtlas* FPSLabel() const { return FPSLabel_.get(); }
     bool isAnimating() const { return animationTimer_ != nullptr; }
     // A node drawn over the running scene and the counter in every frame, outside the scene
-    // tree: nothing enters, exits or schedules it (the platform's alert panel). end() drops it.
+    // tree (the game's alert panel). It is entered when set, so its actions and timers run, and
+    // exited and cleaned up when replaced or when end() drops it.
     void setOverlayNode(TarvoNode* node);
     TarvoNode* overlayNode() const;
 

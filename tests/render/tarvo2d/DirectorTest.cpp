@@ -100,6 +100,27 @@ TEST_F(DirectorTest, FirstSceneIsEnteredByTheFirstFrame) {
     EXPECT_NEAR(director->dt(), 1.0 / 60, 1e-6);
 }
 
+TEST_F(DirectorTest, TheOverlayRunsItsTimersWhileItIsUpAndIsLeftWhenTakenDownOrAtTheEnd) {
+    director->runWithScene(probe("A"));
+    auto overlay = probe("O");
+    director->setOverlayNode(overlay.get());
+    frame();
+    frame();
+    EXPECT_TRUE(saw("O enter"));
+    EXPECT_FALSE(overlay->runs.empty()) << "its timer runs";
+    director->setOverlayNode(nullptr);
+    EXPECT_TRUE(saw("O exit"));
+    const size_t runs = overlay->runs.size();
+    frame();
+    EXPECT_EQ(overlay->runs.size(), runs) << "taken down, its timer stops";
+
+    auto last = probe("P");
+    director->setOverlayNode(last.get());
+    director->end();
+    EXPECT_TRUE(saw("P exit"));
+    EXPECT_FALSE(last->isRunning());
+}
+
 TEST_F(DirectorTest, DeltaRules) {
     director->runWithScene(probe("A"));
     struct Case {

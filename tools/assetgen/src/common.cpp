@@ -244,7 +244,7 @@ double drawText(cairo_t* cr, const std::string& text, double x, double y, const 
     cairo_text_extents(cr, text.c_str(), &e);
     double w = e.x_advance;
     double left = st.align == Align::Left ? x : (st.align == Align::Center ? x - w / 2 : x - w);
-    double capH = st.size * 0.729;
+    double capH = st.size * kCapHeight;
     double base = y + capH / 2;
     cairo_new_path(cr);
     if (st.shadow) {
@@ -326,15 +326,24 @@ void drawCharMap(const Output& out, const std::string& name, const std::string& 
     }
     // Each glyph stretched so that, with its outline, it fills its cell: a number then reads as
     // one number and not as spaced-out digits. One scale for every glyph keeps them one font.
+    // The scale comes from the digits' ink; a map without digits takes it from all of its
+    // characters, and one with no ink at all (only blanks) stays empty.
     useFont(c, 100);
-    double inkW = 0, inkH = 0;
-    for (char ch1 : chars) {
-        cairo_text_extents_t e;
-        cairo_text_extents(c, std::string(1, ch1).c_str(), &e);
-        if (ch1 >= '0' && ch1 <= '9') {
-            inkW = std::max(inkW, e.width);
-            inkH = std::max(inkH, e.height);
+    auto ink = [&](bool digitsOnly, double* w, double* h) {
+        for (char ch1 : chars) {
+            if (digitsOnly && (ch1 < '0' || ch1 > '9')) continue;
+            cairo_text_extents_t e;
+            cairo_text_extents(c, std::string(1, ch1).c_str(), &e);
+            *w = std::max(*w, e.width);
+            *h = std::max(*h, e.height);
         }
+    };
+    double inkW = 0, inkH = 0;
+    ink(true, &inkW, &inkH);
+    if (inkW <= 0 || inkH <= 0) ink(false, &inkW, &inkH);
+    if (inkW <= 0 || inkH <= 0) {
+        out.png(name, c);
+        return;
     }
     const double ow = st.outlineWidth;
     const double sx = (cw - 2 * ow - 1.5) / inkW, sy = (ch - 2 * ow - 1.5) / inkH;

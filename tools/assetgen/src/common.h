@@ -130,6 +130,8 @@ struct TextStyle {
     Align align = Align::Center;
     bool shadow = false;
 };
+// The font's capital letters stand this many of its size tall.
+constexpr double kCapHeight = 0.729;
 // Draws text with its baseline centred vertically on y (cap-height centred), returns width.
 double drawText(cairo_t*, const std::string& text, double x, double y, const TextStyle& st);
 // Width of text (its advance) at the given size.

@@ -125,6 +125,23 @@ TEST_F(AlertPanelTest, TheWorldBehindHoldsStillAndTouchesOutsideTakeNothing) {
     EXPECT_EQ(options()->GetMissileLv(0), 1);
 }
 
+// An alert asked while the engine has no view to draw in is put up once it has one, and from
+// then on it takes the touches.
+TEST_F(AlertPanelTest, AnAlertAskedBeforeTheViewIsUpIsShownOnceItIs) {
+    director->runWithScene(SceneGame::scene().get());
+    director->detach();
+    int answer = -1;
+    platform::showAlert("Early", "Asked before the view", {"OK"}, [&](int i) { answer = i; });
+    EXPECT_EQ(director->overlayNode(), nullptr);
+    director->attachInWindow(window);
+    frame();
+    panel = dynamic_cast<AlertPanel*>(director->overlayNode());
+    ASSERT_NE(panel, nullptr);
+    tap(buttonCentre(0).x, buttonCentre(0).y);
+    frame();
+    EXPECT_EQ(answer, 0);
+}
+
 TEST_F(AlertPanelTest, AButtonAnswersToATouchThatBeginsAndEndsOnIt) {
     openQuestion();
     const auto yesUp = faceAt(0);
