@@ -44,7 +44,17 @@ constexpr float kLineH = 18;
 constexpr float kBodyGap = 14;
 constexpr float kButtonW = 104, kButtonH = 40, kButtonGap = 14;
 constexpr float kCap = 24, kBand = 8;  // the panel slices' heights
-constexpr float kTitleSize = 18, kTextSize = 13;
+constexpr int kColumnGap = 10;         // between a score page's name and score columns
+
+// The width of the widest score the game can reach: as many of the widest digit as the largest
+// score has digits.
+int widestScore(const GlyphFont& font) {
+    char widest = '0';
+    for (char d = '1'; d <= '9'; ++d) {
+        if (font.measure(std::string(1, d)) > font.measure(std::string(1, widest))) widest = d;
+    }
+    return font.measure(std::string(std::to_string(platform::Leaderboard::kMaxScore).size(), widest));
+}
 
 }  // namespace
 
@@ -93,17 +103,17 @@ bool AlertPanel::build(const AlertRecord& alert) {
         return false;
 
     // Texts are placed by the middle of their capitals.
-    auto place = [&](AlertText* t, float x, float capY, const GlyphFont& f, float size) {
-        t->setPosition({std::round(x), std::round(capY) - static_cast<float>(f.capMiddle(size))});
+    auto place = [&](AlertText* t, float x, float capY, const GlyphFont& f) {
+        t->setPosition({std::round(x), std::round(capY) - static_cast<float>(f.capMiddle())});
         addChild(t);
     };
-    auto text = [&](const GlyphFont& f, float size, const std::string& s, tvColor3B c0, tvColor3B c1, bool shadow,
+    auto text = [&](const GlyphFont& f, const std::string& s, tvColor3B c0, tvColor3B c1, bool shadow,
                     float x, float capY, Align align) -> AlertText* {
         tv::RefPtr<AlertText> t = AlertText::create(&f, s, c0, c1, shadow);
         if (!t) return nullptr;
         const float w = static_cast<float>(t->width());
         const float at = align == Align::Left ? x : (align == Align::Center ? x - w / 2 : x - w);
-        place(t.get(), at, capY, f, size);
+        place(t.get(), at, capY, f);
         return t.get();
     };
     // A centred text too wide for its room is shrunk about its middle.
@@ -115,7 +125,7 @@ bool AlertPanel::build(const AlertRecord& alert) {
     };
 
     float y = top - kPadTop - kTitleH / 2;
-    if (AlertText* title = text(*big, kTitleSize, alert.title, kTitleTop, kTitleBottom, true, kCenterX, y,
+    if (AlertText* title = text(*big, alert.title, kTitleTop, kTitleBottom, true, kCenterX, y,
                                 Align::Center)) {
         fit(title, kCenterX, inner);
     }
@@ -123,27 +133,25 @@ bool AlertPanel::build(const AlertRecord& alert) {
 
     if (page) {
         const float rankRight = left + kSide + 34, nameLeft = left + kSide + 44, scoreRight = left + kWidth - kSide;
-        text(*small, kTextSize, "RANK", kHeaderBlue, kHeaderBlue, false, rankRight, y, Align::Right);
-        text(*small, kTextSize, "NAME", kHeaderBlue, kHeaderBlue, false, nameLeft, y, Align::Left);
-        text(*small, kTextSize, "SCORE", kHeaderBlue, kHeaderBlue, false, scoreRight, y, Align::Right);
+        text(*small, "RANK", kHeaderBlue, kHeaderBlue, false, rankRight, y, Align::Right);
+        text(*small, "NAME", kHeaderBlue, kHeaderBlue, false, nameLeft, y, Align::Left);
+        text(*small, "SCORE", kHeaderBlue, kHeaderBlue, false, scoreRight, y, Align::Right);
         y -= kLineH + 4;
         if (page->rows.empty()) {
-            text(*small, kTextSize, "no scores yet", kSoftBlue, kSoftBlue, false, kCenterX, y, Align::Center);
+            text(*small, "no scores yet", kSoftBlue, kSoftBlue, false, kCenterX, y, Align::Center);
         }
+        // The score column is as wide as the widest score the game can reach; every name is fitted
+        // to the one width left beside it.
+        const int nameRoom = static_cast<int>(scoreRight - nameLeft) - widestScore(*small) - kColumnGap;
         for (const ScoreRow& row : page->rows) {
-            const int scoreW = small->measure(row.score);
-            // A long name gives way to the score.
-            std::string name = row.name;
-            const int room = static_cast<int>(scoreRight - nameLeft) - scoreW - 10;
-            while (!name.empty() && small->measure(name) > room) name.pop_back();
-            text(*small, kTextSize, row.rank, kSoftBlue, kSoftBlue, false, rankRight, y, Align::Right);
-            text(*small, kTextSize, name, kWhite, kWhite, false, nameLeft, y, Align::Left);
-            text(*small, kTextSize, row.score, kCoinTop, kCoinBottom, false, scoreRight, y, Align::Right);
+            text(*small, row.rank, kSoftBlue, kSoftBlue, false, rankRight, y, Align::Right);
+            text(*small, cutToWidth(*small, row.name, nameRoom), kWhite, kWhite, false, nameLeft, y, Align::Left);
+            text(*small, row.score, kCoinTop, kCoinBottom, false, scoreRight, y, Align::Right);
             y -= kLineH;
         }
     } else {
         for (const std::string& line : lines) {
-            text(*small, kTextSize, line, kWhite, kWhite, false, kCenterX, y, Align::Center);
+            text(*small, line, kWhite, kWhite, false, kCenterX, y, Align::Center);
             y -= kLineH;
         }
     }
@@ -167,7 +175,7 @@ bool AlertPanel::build(const AlertRecord& alert) {
         // The face's middle is 2 points above the picture's (its shadow takes the bottom rows); on
         // the pushed face the caption sits 2 points lower, a shade greyer.
         for (int down = 0; down < 2; ++down) {
-            AlertText* caption = text(*big, kTitleSize, alert.buttons[i], down ? kPressedCaption : kWhite,
+            AlertText* caption = text(*big, alert.buttons[i], down ? kPressedCaption : kWhite,
                                       down ? kPressedCaption : kWhite, false, cx, cy + 2 - 2 * down, Align::Center);
             if (!caption) continue;
             fit(caption, cx, kButtonW - 20);

@@ -3,84 +3,134 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <sstream>
 
 #include "FileUtils.h"
-#include "GLES.h"
 #include "Log.h"
+#include "RegularFile.h"
+#include "GLES.h"
 #include "Texture2D.h"
 #include "TextureAtlas.h"
 #include "TextureMgr.h"
 
 namespace {
 
-// The sheets' layout, as tools/assetgen draws them: characters 32 to 127, 16 to a row, six rows
-// of outlines above six rows of fills.
-constexpr int kPerRow = 16;
-constexpr int kRows = 6;
-constexpr int kFirstChar = 32;
-constexpr int kGlyphs = kPerRow * kRows;
+// A metrics file is a few kilobytes; anything much larger is not one.
+constexpr size_t kMaxMetricsBytes = 64 * 1024;
 
-// Fill pixels at least this opaque count as ink when the glyph extents are read.
-constexpr uint8_t kInk = 48;
-
-bool readMetrics(GlyphFont* f) {
-    const std::string path = FileUtils::fullPathFromRelativePath(f->file);
-    if (path.empty()) return false;
+const GlyphFont* loadOnce(const char* metricsFile) {
     std::string why;
-    tv::RefPtr<Image> image = Image::createWithContentsOfFile(path, &why);
-    std::vector<uint8_t> px;
-    if (image && !image->premultipliedRGBA(&px)) why = "not a picture that can be decoded";
-    const int w = image ? static_cast<int>(image->width()) : 0, h = image ? static_cast<int>(image->height()) : 0;
-    if (image && why.empty() && (w < f->cellW * kPerRow || h < f->cellH * kRows * 2)) why = "smaller than its glyph grid";
-    if (!why.empty()) {
-        tv::log("Alert: the glyph sheet \"%s\" is %s; it is left out", f->file.c_str(), why.c_str());
-        return false;
-    }
-    for (int i = 0; i < kGlyphs; ++i) {
-        const int x0 = (i % kPerRow) * f->cellW, y0 = (kRows + i / kPerRow) * f->cellH;
-        int first = -1, last = -1;
-        for (int x = 0; x < f->cellW; ++x) {
-            for (int y = 0; y < f->cellH; ++y) {
-                if (px[(static_cast<size_t>(y0 + y) * w + x0 + x) * 4 + 3] >= kInk) {
-                    if (first < 0) first = x;
-                    last = x;
-                    break;
-                }
-            }
-        }
-        f->left[i] = first < 0 ? 0 : first;
-        f->width[i] = first < 0 ? 0 : last - first + 1;
-    }
-    f->loaded = true;
-    return true;
-}
-
-const GlyphFont* loadOnce(GlyphFont* f) { return f->loaded || readMetrics(f) ? f : nullptr; }
-
-// The cell a character is drawn from: unknown and blank-celled characters show as '?'.
-int glyphIndex(const GlyphFont& f, unsigned char c) {
-    const int i = static_cast<int>(c) - kFirstChar;
-    if (i > 0 && i < kGlyphs && f.width[i] > 0) return i;
-    return '?' - kFirstChar;
+    std::optional<GlyphFont> font = GlyphFont::load(metricsFile, &why);
+    if (!font) tv::log("GlyphFont: %s; alerts are not drawn (Enter or Escape answers them)", why.c_str());
+    return font ? new GlyphFont(std::move(*font)) : nullptr;
 }
 
 }  // namespace
 
-// Fonts
+std::optional<GlyphFont> GlyphFont::load(const std::string& metricsFile, std::string* why) {
+    auto fail = [&](const std::string& what) -> std::optional<GlyphFont> {
+        if (why) *why = metricsFile + ": " + what;
+        return std::nullopt;
+    };
+    const std::string path = FileUtils::openablePath(metricsFile);
+    if (path.empty()) return fail("not a resource name");
+    std::string text;
+    int err = 0;
+    const platform::FileRead read = platform::readRegularFile(path, kMaxMetricsBytes, &text, false, &err);
+    if (read != platform::FileRead::Ok) return fail(platform::describeFileRead(read, kMaxMetricsBytes, err));
+
+    GlyphFont f;
+    int sheetW = 0, sheetH = 0;
+    std::vector<bool> seen;
+    std::istringstream lines(text);
+    int lineNo = 0;
+    std::vector<std::string> keys;
+    for (std::string line; std::getline(lines, line);) {
+        ++lineNo;
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream in(line);
+        std::string key;
+        in >> key;
+        bool ok = true;
+        if (key == "sheet") {
+            ok = static_cast<bool>(in >> f.file >> sheetW >> sheetH);
+        } else if (key == "grid") {
+            ok = in >> f.perRow >> f.rows >> f.firstChar && f.perRow > 0 && f.rows > 0 && f.firstChar >= 0 &&
+                 f.perRow * f.rows <= 256;
+            if (ok) {
+                f.left.assign(static_cast<size_t>(f.glyphs()), 0);
+                f.width.assign(static_cast<size_t>(f.glyphs()), 0);
+                seen.assign(static_cast<size_t>(f.glyphs()), false);
+            }
+        } else if (key == "cell") {
+            ok = in >> f.cellW >> f.cellH && f.cellW > 0 && f.cellH > 0;
+        } else if (key == "size") {
+            ok = in >> f.size && f.size > 0;
+        } else if (key == "capHeight") {
+            ok = in >> f.capHeight && f.capHeight > 0 && f.capHeight <= 1;
+        } else if (key == "baseline") {
+            ok = static_cast<bool>(in >> f.baseline);
+        } else if (key == "gap") {
+            ok = static_cast<bool>(in >> f.gap);
+        } else if (key == "space") {
+            ok = static_cast<bool>(in >> f.space);
+        } else if (key == "glyph") {
+            int code = 0, left = 0, width = 0;
+            ok = in >> code >> left >> width && !seen.empty() && left >= 0 && width >= 0 && left + width <= f.cellW;
+            const int i = code - f.firstChar;
+            if (ok && (i < 0 || i >= f.glyphs() || seen[static_cast<size_t>(i)]))
+                return fail("line " + std::to_string(lineNo) + ": character " + std::to_string(code) +
+                            " is outside the grid or given twice");
+            if (ok) {
+                f.left[static_cast<size_t>(i)] = left;
+                f.width[static_cast<size_t>(i)] = width;
+                seen[static_cast<size_t>(i)] = true;
+            }
+        } else {
+            return fail("line " + std::to_string(lineNo) + ": unknown key \"" + key + "\"");
+        }
+        if (!ok) return fail("line " + std::to_string(lineNo) + ": a bad or missing value for \"" + key + "\"");
+        keys.push_back(key);
+    }
+    for (const char* needed : {"sheet", "grid", "cell", "size", "capHeight", "baseline", "gap", "space"}) {
+        if (std::find(keys.begin(), keys.end(), needed) == keys.end())
+            return fail(std::string("no \"") + needed + "\" line");
+    }
+    if (std::find(seen.begin(), seen.end(), false) != seen.end()) return fail("a character of the grid has no glyph line");
+    if (sheetW != f.cellW * f.perRow || sheetH != f.cellH * f.rows * 2)
+        return fail("the sheet's size " + std::to_string(sheetW) + "x" + std::to_string(sheetH) +
+                    " is not that of its grid of cells");
+    // The sheet itself must be the one described.
+    const std::string sheetPath = FileUtils::fullPathFromRelativePath(f.file);
+    std::string sheetWhy = "missing";
+    tv::RefPtr<Image> sheet = sheetPath.empty() ? nullptr : Image::createWithContentsOfFile(sheetPath, &sheetWhy);
+    if (!sheet) return fail("its sheet " + f.file + " cannot be read (" + sheetWhy + ")");
+    if (static_cast<int>(sheet->width()) != sheetW || static_cast<int>(sheet->height()) != sheetH)
+        return fail("its sheet " + f.file + " is " + std::to_string(sheet->width()) + "x" +
+                    std::to_string(sheet->height()) + ", not " + std::to_string(sheetW) + "x" + std::to_string(sheetH));
+    const int q = '?' - f.firstChar;
+    if (q < 0 || q >= f.glyphs() || f.width[static_cast<size_t>(q)] == 0)
+        return fail("the grid has no '?' to stand in for the characters it lacks");
+    return f;
+}
 
 const GlyphFont* GlyphFont::text() {
-    static GlyphFont f{"alertTextFont.png", 20, 20, 15, 1, 4};
-    return loadOnce(&f);
+    static const GlyphFont* f = loadOnce("alertTextFont.txt");
+    return f;
 }
 
 const GlyphFont* GlyphFont::big() {
-    static GlyphFont f{"alertBigFont.png", 28, 28, 21, 1, 6};
-    return loadOnce(&f);
+    static const GlyphFont* f = loadOnce("alertBigFont.txt");
+    return f;
 }
 
-int GlyphFont::capMiddle(float size) const {
-    return static_cast<int>(std::lround(cellH - (baseline - size * 0.729f / 2)));
+int GlyphFont::glyphIndex(unsigned char c) const {
+    const int i = static_cast<int>(c) - firstChar;
+    if (i > 0 && i < glyphs() && width[static_cast<size_t>(i)] > 0) return i;
+    return '?' - firstChar;  // load() makes sure the grid has it
 }
+
+int GlyphFont::capMiddle() const { return static_cast<int>(std::lround(cellH - (baseline - size * capHeight / 2))); }
 
 int GlyphFont::measure(const std::string& line) const {
     int pen = 0;
@@ -90,10 +140,21 @@ int GlyphFont::measure(const std::string& line) const {
             pen += space;
             continue;
         }
-        pen += width[glyphIndex(*this, c)] + gap;
+        pen += width[static_cast<size_t>(glyphIndex(c))] + gap;
         any = true;
     }
     return any ? pen - gap : pen;
+}
+
+std::string cutToWidth(const GlyphFont& font, const std::string& text, int width) {
+    if (font.measure(text) <= width) return text;
+    std::string cut = text;
+    while (!cut.empty() && font.measure(cut + "...") > width) cut.pop_back();
+    while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+    if (!cut.empty()) return cut + "...";
+    std::string dots = "...";
+    while (!dots.empty() && font.measure(dots) > width) dots.pop_back();
+    return dots;
 }
 
 std::vector<std::string> wrapText(const GlyphFont& font, const std::string& text, int width) {
@@ -158,16 +219,16 @@ tv::RefPtr<AlertText> AlertText::create(const GlyphFont* font, const std::string
             pen += font->space;
             continue;
         }
-        const int i = glyphIndex(*font, c);
-        placed.push_back({i, static_cast<float>(pen - font->left[i])});
-        pen += font->width[i] + font->gap;
+        const int i = font->glyphIndex(c);
+        placed.push_back({i, static_cast<float>(pen - font->left[static_cast<size_t>(i)])});
+        pen += font->width[static_cast<size_t>(i)] + font->gap;
     }
     text->width_ = placed.empty() ? pen : pen - font->gap;
 
     // Shadow, then every outline, then every fill: a glyph's outline never covers its
     // neighbour's fill.
     auto quad = [&](const Placed& p, int layer, float dx, float dy, tvColor4B top4, tvColor4B bottom4) {
-        const int row = p.index / kPerRow + layer * kRows, column = p.index % kPerRow;
+        const int row = p.index / font->perRow + layer * font->rows, column = p.index % font->perRow;
         const float u0 = column * sw, u1 = u0 + sw, v0 = row * th, v1 = v0 + th;
         const float x0 = p.x + dx, x1 = x0 + cw, y0 = dy, y1 = dy + ch;
         tvV3F_C4B_T2F_Quad q{};

@@ -32,9 +32,13 @@ struct SoundEntry {
     bool music = false;
     double minS = 0, maxS = 0;
 };
+struct MetricsEntry {
+    std::string name, sheet;
+};
 struct ResourceList {
     std::vector<ImageEntry> images;
     std::vector<SoundEntry> sounds;
+    std::vector<MetricsEntry> metrics;
 };
 
 bool parseSize(std::string s, int& w, int& h) {
@@ -78,6 +82,11 @@ ResourceList readList() {
             ls >> type >> e.minS >> e.maxS;
             e.music = type == "music";
             r.sounds.push_back(e);
+        } else if (kind == "metrics") {
+            MetricsEntry e;
+            e.name = name;
+            ls >> e.sheet;
+            r.metrics.push_back(e);
         } else {
             ADD_FAILURE() << "unknown line: " << line;
         }
@@ -175,6 +184,28 @@ TEST(AssetList, MatchesTheGamesImagesAndSounds) {
     // The game loads 228 pictures and 21 sounds; a shorter list would let missing files pass.
     EXPECT_EQ(list().images.size(), 228u);
     EXPECT_EQ(list().sounds.size(), 21u);
+    EXPECT_EQ(list().metrics.size(), 2u);
+}
+
+// Each glyph sheet's metrics file is there and describes the listed sheet at its listed size
+// (the game's reader checks the rest against the picture itself).
+TEST(GlyphMetrics, DescribeTheirListedSheet) {
+    for (const MetricsEntry& m : list().metrics) {
+        SCOPED_TRACE(m.name);
+        auto sheet = std::find_if(list().images.begin(), list().images.end(),
+                                  [&](const ImageEntry& e) { return e.name == m.sheet; });
+        ASSERT_NE(sheet, list().images.end()) << m.sheet << " is not listed";
+        std::ifstream in(kRes + "/" + m.name);
+        ASSERT_TRUE(in.good());
+        std::string line, key, name;
+        int w = 0, h = 0;
+        while (std::getline(in, line) && line.rfind("sheet ", 0) != 0) {
+        }
+        std::istringstream(line) >> key >> name >> w >> h;
+        EXPECT_EQ(name, m.sheet);
+        EXPECT_EQ(w, sheet->w);
+        EXPECT_EQ(h, sheet->h);
+    }
 }
 
 TEST(Images, ExistOpenAndKeepTheirSizes) {
@@ -505,7 +536,7 @@ TEST(Generator, TwoRunsGiveIdenticalBytes) {
         std::string da((std::istreambuf_iterator<char>(a)), {}), db((std::istreambuf_iterator<char>(b)), {});
         EXPECT_TRUE(da == db) << ent.path().filename() << " differs between runs";
     }
-    EXPECT_EQ(files, list().images.size() + list().sounds.size());
+    EXPECT_EQ(files, list().images.size() + list().sounds.size() + list().metrics.size());
 }
 
 }  // namespace

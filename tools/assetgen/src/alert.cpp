@@ -2,7 +2,11 @@
 // two glyph sheets its texts are set in (the game's outlined bold font).
 #include "common.h"
 
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace ag {
 
@@ -12,29 +16,78 @@ namespace {
 // outline (the glyph stroked and filled in the outline colour), then the fill alone in white, so
 // a text can lay every outline under every fill and tint the fills as it likes. The glyph's
 // origin sits `pad` points from the cell's left edge, its baseline `baseline` points from the top.
-// The game's alert text reads the same layout (Classes/Engine/GlyphFont.cpp).
+// Beside each sheet goes a text file of its metrics (the layout, the font's size and cap height,
+// the spacing of a line, and the ink columns of every fill), which the game's alert texts read.
 struct GlyphSheet {
     const char* name;
+    const char* metrics;
     double size, outline;
     int cw, ch;
-    double pad, baseline;
+    double pad;
+    int baseline;
+    int gap, space;  // a line's spacing: between two glyphs' fills, and a blank's advance
 };
 
 const GlyphSheet kSheets[] = {
-    {"alertTextFont.png", 13, 1.5, 20, 20, 2, 15},
-    {"alertBigFont.png", 18, 2.5, 28, 28, 3, 21},
+    {"alertTextFont.png", "alertTextFont.txt", 13, 1.5, 20, 20, 2, 15, 1, 4},
+    {"alertBigFont.png", "alertBigFont.txt", 18, 2.5, 28, 28, 3, 21, 1, 6},
 };
 
+constexpr int kPerRow = 16, kRows = 6, kFirstChar = 32;
+// Fill pixels at least this opaque count as ink.
+constexpr unsigned kInk = 48;
+
+// The metrics file: one "key values" a line, then "glyph CODE LEFT WIDTH" for every cell, its
+// ink columns in the fill layer (LEFT from the cell's left edge; 0 0 for a blank cell).
+std::string sheetMetrics(const GlyphSheet& g, cairo_surface_t* s) {
+    cairo_surface_flush(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    auto alphaAt = [&](int x, int y) {
+        uint32_t px;
+        std::memcpy(&px, data + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 4, 4);
+        return px >> 24;
+    };
+    char line[160];
+    std::string t = "# Metrics of the glyph sheet beside this file, written with it by the generator.\n";
+    auto add = [&](const char* fmt, auto... v) {
+        std::snprintf(line, sizeof line, fmt, v...);
+        t += line;
+    };
+    add("sheet %s %d %d\n", g.name, g.cw * kPerRow, g.ch * kRows * 2);
+    add("grid %d %d %d\n", kPerRow, kRows, kFirstChar);
+    add("cell %d %d\n", g.cw, g.ch);
+    add("size %g\n", g.size);
+    add("capHeight %g\n", kCapHeight);
+    add("baseline %d\n", g.baseline);
+    add("gap %d\n", g.gap);
+    add("space %d\n", g.space);
+    for (int i = 0; i < kPerRow * kRows; ++i) {
+        const int x0 = (i % kPerRow) * g.cw, y0 = (kRows + i / kPerRow) * g.ch;
+        int first = -1, last = -1;
+        for (int x = 0; x < g.cw; ++x) {
+            for (int y = 0; y < g.ch; ++y) {
+                if (alphaAt(x0 + x, y0 + y) >= kInk) {
+                    if (first < 0) first = x;
+                    last = x;
+                    break;
+                }
+            }
+        }
+        add("glyph %d %d %d\n", kFirstChar + i, first < 0 ? 0 : first, first < 0 ? 0 : last - first + 1);
+    }
+    return t;
+}
+
 void glyphSheet(const Output& out, const GlyphSheet& g) {
-    const int perRow = 16, rows = 6;
-    Canvas c(g.cw * perRow, g.ch * rows * 2);
-    const double capH = g.size * 0.729;  // drawText centres the cap height on its y
-    for (int i = 0; i < perRow * rows; ++i) {
-        const int code = 32 + i;
+    Canvas c(g.cw * kPerRow, g.ch * kRows * 2);
+    const double capH = g.size * kCapHeight;  // drawText centres the cap height on its y
+    for (int i = 0; i < kPerRow * kRows; ++i) {
+        const int code = kFirstChar + i;
         if (code == 32 || code == 127) continue;
         const std::string s(1, char(code));
         for (int layer = 0; layer < 2; ++layer) {
-            const double x0 = (i % perRow) * g.cw, y0 = (i / perRow + layer * rows) * g.ch;
+            const double x0 = (i % kPerRow) * g.cw, y0 = (i / kPerRow + layer * kRows) * g.ch;
             cairo_save(c);
             cairo_rectangle(c, x0, y0, g.cw, g.ch);
             cairo_clip(c);
@@ -54,6 +107,8 @@ void glyphSheet(const Output& out, const GlyphSheet& g) {
         }
     }
     out.png(g.name, c);
+    const std::string metrics = sheetMetrics(g, c.surface());
+    out.file(g.metrics, std::vector<uint8_t>(metrics.begin(), metrics.end()));
 }
 
 // The panel in three slices: the top and bottom with the rounded corners, and a middle band the
