@@ -1,5 +1,6 @@
 #include "StoreFile.h"
 
+#include <cstring>
 #include <unordered_set>
 
 #include "RegularFile.h"
@@ -56,10 +57,10 @@ std::optional<json> readStoreFile(const std::string& path, StoreState* state, st
     switch (const FileRead read = readRegularFile(path, kMaxStoreBytes, &text, /*noFollow=*/false, &err)) {
         case FileRead::Ok: break;
         case FileRead::Missing: return say(StoreState::Absent, describeFileRead(read, kMaxStoreBytes, err));
+        case FileRead::NotRegular: return say(StoreState::Unopenable, "not a regular file");
         case FileRead::NoAccess:
-        case FileRead::NotRegular:
         case FileRead::Failed:  // the disk failed, not the text: it may read another time
-            return say(StoreState::Unopenable, describeFileRead(read, kMaxStoreBytes, err));
+            return say(StoreState::Unopenable, std::string("not readable (") + std::strerror(err) + ")");
         case FileRead::TooLarge: return say(StoreState::Damaged, "larger than 1 MB");
     }
     std::optional<json> parsed = parseStoreText(text, problem, keyOrder);

@@ -29,7 +29,7 @@ enum class StoreState {
 };
 
 // The parsed top-level object of the store at path; nothing, with what is wrong in *problem
-// ("missing", "cannot be opened (Permission denied)", "not a regular file", "larger than 1 MB",
+// ("missing", "not readable (Permission denied)", "not a regular file", "larger than 1 MB",
 // "not valid JSON", "nested deeper than 64 levels", "not a JSON object"), when it cannot be taken.
 // *state says which case it is. keyOrder, when given, receives the object's keys in the order of
 // their first appearance in the text.

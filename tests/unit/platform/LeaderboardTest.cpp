@@ -202,7 +202,7 @@ TEST_F(LeaderboardTest, AStoreThatCannotBeOpenedIsNeverSavedOver) {
                   ASSERT_TRUE(board()->initialize(kKey, kSecret, "Gorrin"));
                   EXPECT_TRUE(board()->scores("922870").empty());
                   ASSERT_EQ(log.lines().size(), 1u);
-                  EXPECT_NE(log.lines()[0].find("cannot be opened (Permission denied); starting with no scores, and "
+                  EXPECT_NE(log.lines()[0].find("not readable (Permission denied); starting with no scores, and "
                                                 "it is not saved over"),
                             std::string::npos)
                       << log.lines()[0];

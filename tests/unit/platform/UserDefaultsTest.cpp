@@ -132,7 +132,7 @@ TEST_F(UserDefaultsTest, AStoreThatIsNotOursToReplaceIsLeftAsItIsAndNeverSavedOv
     };
     const Case cases[] = {
         {"another user's file", [](const std::string& p) { writeFile(p, R"({"m_coin": 900})"); fs::permissions(p, fs::perms::none); },
-         "cannot be opened (Permission denied)"},
+         "not readable (Permission denied)"},
         {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0666), 0); }, "not a regular file"},
         {"a link to /dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }, "not a regular file"},
         {"a folder", [](const std::string& p) { fs::create_directory(p); }, "not a regular file"},
