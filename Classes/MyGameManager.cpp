@@ -1,6 +1,7 @@
 #include "MyGameManager.h"
 
 #include <cstdlib>
+#include <limits>
 
 #include "AtlasSpriteManager.h"
 #include "Clock.h"
@@ -193,6 +194,8 @@ void MyGameManager::setSaveScore() {
     UserOptions* options = UserOptions::getInstance();
     if (!(options->GetHighScore() < m_score)) return;
     options->SetHighScore(m_score);
+    // The leaderboard refuses what no game can make: its largest score must be where ours holds.
+    static_assert(platform::Leaderboard::kMaxScore == std::numeric_limits<decltype(m_score)>::max());
     // Fire and forget: nothing waits for the service or depends on its answer.
     platform::Leaderboard::shared()->submitScore(static_cast<int64_t>(m_score),
                                                  platform::serviceSettings().leaderboardId, [] {}, [] {});

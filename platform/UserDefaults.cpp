@@ -197,11 +197,17 @@ std::string UserDefaults::text() const {
     if (entries_.empty()) return "{}\n";
     std::string out = "{";
     for (size_t i = 0; i < entries_.size(); ++i) {
-        std::string value = entries_[i].second.dump(2);
-        // A nested value's own lines move in by one level (a newline inside a string is escaped).
-        for (size_t at = value.find('\n'); at != std::string::npos; at = value.find('\n', at + 3))
-            value.replace(at, 1, "\n  ");
-        out += (i == 0 ? "\n  " : ",\n  ") + json(entries_[i].first).dump() + ": " + value;
+        const std::string value = entries_[i].second.dump(2);
+        out += (i == 0 ? "\n  " : ",\n  ") + json(entries_[i].first).dump() + ": ";
+        // A nested value's own lines move in by one level (a newline inside a string is escaped),
+        // in one pass: a large value must not cost a move of its rest per line.
+        for (size_t from = 0;;) {
+            const size_t at = value.find('\n', from);
+            out.append(value, from, at == std::string::npos ? std::string::npos : at - from);
+            if (at == std::string::npos) break;
+            out += "\n  ";
+            from = at + 1;
+        }
     }
     return out + "\n}\n";
 }

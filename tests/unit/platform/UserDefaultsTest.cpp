@@ -182,9 +182,10 @@ TEST_F(UserDefaultsTest, AStoreThatIsNotOursToReplaceIsLeftAsItIsAndNeverSavedOv
 }
 
 TEST_F(UserDefaultsTest, ASaveLargerThanTheLimitIsRefusedAndThePreviousFileKept) {
-    // Under the limit as written by hand; the indented save puts every number on a line of its own.
+    // Well under the limit as written by hand; the indented save puts every number on a line of
+    // its own and grows it more than threefold.
     std::string text = R"({"isset_8":"1","list":[)";
-    while (text.size() < platform::kMaxStoreBytes - 16) text += "1,";
+    while (text.size() < platform::kMaxStoreBytes * 2 / 5) text += "1,";
     text += "1]}";
     writeFile(file(), text);
     UserDefaults store(file());
