@@ -104,7 +104,7 @@ public:
         // GAMEBENCH_RGBA8=1: the view in 32-bit colour instead of the game's 16-bit, to see what
         // the 16-bit target costs the rasteriser (the pictures differ: it is not the game's look).
         if (std::getenv("GAMEBENCH_RGBA8")) Director::sharedDirector()->setPixelFormat(DirectorPixelFormatRGBA8888);
-        if (!testing_support::startEngine(&window_, why)) return false;
+        if (!testing_support::startEngine(&window_, why, false)) return false;
         director_ = Director::sharedDirector();
         scene_ = Scene::node();
         director_->runWithScene(scene_.get());

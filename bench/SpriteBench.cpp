@@ -48,7 +48,7 @@ public:
     bool open(std::string* why) {
         // The director's frame-counter map is not among these resources; keep its line quiet.
         const tv::LogSink previous = tv::setLogSink([](const std::string&) {});
-        const bool ok = testing_support::startEngine(&window_, why);
+        const bool ok = testing_support::startEngine(&window_, why, false);
         tv::setLogSink(previous);
         return ok;
     }

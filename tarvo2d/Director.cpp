@@ -9,6 +9,7 @@
 #include "ActionManager.h"
 #include "Camera.h"
 #include "Exception.h"
+#include "GLCache.h"
 #include "GLES.h"
 #include "LabelAtlas.h"
 #include "Log.h"
@@ -16,6 +17,7 @@
 #include "Scene.h"
 #include "Scheduler.h"
 #include "TextureMgr.h"
+#include "TextureNode.h"
 #include "TouchDispatcher.h"
 #include "TransitionScene.h"
 
@@ -404,6 +406,8 @@ void Director::end() {
 
 void Director::initGLDefaultValues() {
     TV_ASSERT_SELF_AT(openGLView_ != nullptr, kFile, 159, "openGLView_ must be initialized");
+    // The context is new to the engine's record of GL state.
+    tv::glcache::reset();
     setAlphaBlending(true);
     setDepthTest(true);
     setDefaultProjection();
@@ -436,7 +440,7 @@ void Director::set2Dprojection() {
 void Director::setAlphaBlending(bool on) {
     if (on) {
         glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        tv::glcache::blendFunc(kBlendFuncDefault);
     } else {
         glDisable(GL_BLEND);
     }
@@ -453,13 +457,7 @@ void Director::setDepthTest(bool on) {
     }
 }
 
-void Director::setTexture2D(bool on) {
-    if (on) {
-        glEnable(GL_TEXTURE_2D);
-    } else {
-        glDisable(GL_TEXTURE_2D);
-    }
-}
+void Director::setTexture2D(bool on) { tv::glcache::texture2D(on); }
 
 // FastDirector
 

@@ -1,5 +1,9 @@
 #include "GLCache.h"
 
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
 #include "GLES.h"
 #include "TextureNode.h"
 
@@ -13,8 +17,15 @@ struct State {
     uint8_t rgba[4] = {255, 255, 255, 255};
     tvBlendFunc blend = kBlendFuncDefault;
     int walkDepth = 0;
+    bool checked = false;
+    std::vector<std::string> mismatches;
 };
 State g;
+
+// Where checked mode points the colour array between checks, so that any draw setting its own
+// colour array is seen.
+const uint8_t kNoColorArray[4] = {};
+constexpr GLfloat kUndefinedColor[4] = {0.25f, 0.5f, 0.75f, 0.5f};
 
 void clientState(bool& cached, bool on, GLenum array) {
     if (cached == on) return;
@@ -66,7 +77,21 @@ void rest() {
     blendFunc(kBlendFuncDefault);
 }
 
+void reset() {
+    g.vertices = g.colors = g.texCoords = false;
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    g.texture2D = false;
+    glDisable(GL_TEXTURE_2D);
+    g.colorKnown = false;
+    color(255, 255, 255, 255);
+    g.blend = kBlendFuncDefault;
+    glBlendFunc(g.blend.src, g.blend.dst);
+}
+
 void drawn() {
+    check("a cached draw");
     if (g.walkDepth == 0) rest();
 }
 
@@ -76,14 +101,62 @@ Walk::~Walk() {
     if (--g.walkDepth == 0) rest();
 }
 
-Direct::Direct() : savedDepth_(g.walkDepth) {
+Direct::Direct(const char* what) : savedDepth_(g.walkDepth), what_(what) {
     rest();
     g.walkDepth = 0;
 }
 
 Direct::~Direct() {
+    colorUnknown();
+    check(what_);
     rest();
     g.walkDepth = savedDepth_;
 }
+
+void setChecked(bool on) {
+    g.checked = on;
+    if (on) glColorPointer(4, GL_UNSIGNED_BYTE, 0, kNoColorArray);
+}
+
+bool checked() { return g.checked; }
+
+void check(const char* what) {
+    if (!g.checked) return;
+    void* colors = nullptr;
+    glGetPointerv(GL_COLOR_ARRAY_POINTER, &colors);
+    if (colors != kNoColorArray) {
+        glColor4f(kUndefinedColor[0], kUndefinedColor[1], kUndefinedColor[2], kUndefinedColor[3]);
+        glColorPointer(4, GL_UNSIGNED_BYTE, 0, kNoColorArray);
+    }
+    GLint src = 0, dst = 0;
+    glGetIntegerv(GL_BLEND_SRC, &src);
+    glGetIntegerv(GL_BLEND_DST, &dst);
+    GLfloat rgba[4] = {};
+    glGetFloatv(GL_CURRENT_COLOR, rgba);
+    std::string diff;
+    auto differ = [&diff](const char* name, long mine, long real) {
+        if (mine == real) return;
+        char buf[96];
+        std::snprintf(buf, sizeof buf, " %s: record %ld, GL %ld;", name, mine, real);
+        diff += buf;
+    };
+    differ("blend src", static_cast<long>(g.blend.src), src);
+    differ("blend dst", static_cast<long>(g.blend.dst), dst);
+    differ("GL_TEXTURE_2D", g.texture2D, glIsEnabled(GL_TEXTURE_2D));
+    differ("vertex array", g.vertices, glIsEnabled(GL_VERTEX_ARRAY));
+    differ("colour array", g.colors, glIsEnabled(GL_COLOR_ARRAY));
+    differ("texture coordinate array", g.texCoords, glIsEnabled(GL_TEXTURE_COORD_ARRAY));
+    if (g.colorKnown) {
+        for (int i = 0; i < 4; ++i) {
+            differ("colour x255", g.rgba[i], std::lround(rgba[i] * 255));
+        }
+    }
+    if (diff.empty()) return;
+    g.mismatches.push_back(std::string("after ") + what + ":" + diff);
+    // Start from a known state again, so one fault is told once.
+    reset();
+}
+
+std::vector<std::string> takeMismatches() { return std::exchange(g.mismatches, {}); }
 
 }  // namespace tv::glcache

@@ -13,6 +13,8 @@
 // Main thread only, like all drawing; one record for whichever context is current, which holds
 // because GL is at rest whenever no walk is running.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "Types.h"
 
@@ -26,6 +28,9 @@ void colorUnknown();
 void blendFunc(tvBlendFunc f);
 // Brings GL back to rest (only what differs is set).
 void rest();
+// Forgets the record and sets the rest state in full: for a context that was just made current,
+// whose state the record knows nothing about.
+void reset();
 // Called by a cached draw when it is done: rests unless a tree walk is going on.
 void drawn();
 
@@ -40,16 +45,31 @@ public:
 };
 
 // For code that calls GL directly inside a walk: GL is at rest on entry, and every walk or
-// cached draw it starts rests when it ends, as outside any walk; at rest again on exit.
+// cached draw it starts rests when it ends, as outside any walk; at rest again on exit. Such
+// code may have drawn with a colour array, which leaves the current colour undefined: the
+// colour is set again on exit. `what` names the code in checked mode's reports.
 class Direct {
 public:
-    Direct();
+    explicit Direct(const char* what = "direct GL");
     ~Direct();
     Direct(const Direct&) = delete;
     Direct& operator=(const Direct&) = delete;
 
 private:
     int savedDepth_;
+    const char* what_;
 };
+
+// Checked mode, for tests: after every draw the real GL state is read back and compared with
+// the record, and every difference is kept as one line naming the draw. To make a colour left
+// undefined by a colour array show on any driver, a check that finds the colour array's pointer
+// moved since the last check sets the current colour to an odd value, as a driver that keeps
+// the array's last colour would.
+void setChecked(bool on);
+bool checked();
+// Compares GL with the record now (nothing when not checked).
+void check(const char* what);
+// The differences found since the last call, oldest first.
+std::vector<std::string> takeMismatches();
 
 }  // namespace tv::glcache

@@ -2,7 +2,9 @@
 
 #include "Director.h"
 #include "Exception.h"
+#include "GLCache.h"
 #include "GLES.h"
+#include "TextureNode.h"
 #include "TouchDispatcher.h"
 
 namespace {
@@ -112,16 +114,16 @@ void ColorLayer::updateColor() {
 }
 
 void ColorLayer::draw() {
+    tv::glcache::clientStates(true, true, false);
+    tv::glcache::texture2D(false);
+    // Opaque colours replace what is below as the default function does.
+    tv::glcache::blendFunc(opacity_ != 255 ? kBlendFuncStraightAlpha : kBlendFuncDefault);
     glVertexPointer(2, GL_FLOAT, 0, squareVertices_);
     glColorPointer(4, GL_UNSIGNED_BYTE, 0, squareColors_);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    const bool blend = opacity_ != 255;
-    if (blend) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    if (blend) glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
+    // Drawing with a colour array leaves the current colour undefined.
+    tv::glcache::colorUnknown();
+    tv::glcache::drawn();
 }
 
 // MultiplexLayer

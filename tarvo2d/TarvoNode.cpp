@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <typeinfo>
 
 #include "ActionManager.h"
 #include "Camera.h"
@@ -344,8 +345,9 @@ void TarvoNode::visit() {
     // walk goes over the list as draw left it.
     if (drawsThroughGLCache()) {
         draw();
+        tv::glcache::check(typeid(*this).name());
     } else {
-        tv::glcache::Direct direct;
+        tv::glcache::Direct direct(typeid(*this).name());
         draw();
     }
     childList();

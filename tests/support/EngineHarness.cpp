@@ -1,5 +1,7 @@
 #include "EngineHarness.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "ActionManager.h"
 #include "Clock.h"
 #include "Director.h"
+#include "GLCache.h"
 #include "Image.h"
 #include "RunLoop.h"
 #include "Scheduler.h"
@@ -19,7 +22,7 @@
 
 namespace testing_support {
 
-bool startEngine(tv::RefPtr<platform::Window>* window, std::string* why) {
+bool startEngine(tv::RefPtr<platform::Window>* window, std::string* why, bool checkGLState) {
     if (!ensureHeadlessGL(why)) return false;
     platform::useVirtualClock(true);
     platform::RunLoop::main().reset();
@@ -27,10 +30,13 @@ bool startEngine(tv::RefPtr<platform::Window>* window, std::string* why) {
     Director::sharedDirector()->attachInWindow(*window);
     // As the application delegate does.
     installAlertPanel();
+    tv::glcache::setChecked(checkGLState);
     return true;
 }
 
 void stopEngine() {
+    for (const std::string& m : tv::glcache::takeMismatches()) ADD_FAILURE() << "GL state cache: " << m;
+    tv::glcache::setChecked(false);
     // Alerts left open belong to the engine that is going.
     platform::dismissAllAlerts();
     platform::setAlertPresenter(nullptr);

@@ -13,10 +13,13 @@
 namespace testing_support {
 
 // False (with the reason) when this machine has no OpenGL ES 1.1; the caller skips then.
-bool startEngine(tv::RefPtr<platform::Window>* window, std::string* why);
+// Tests run with the GL state cache checked after every draw (GLCache.h); benchmarks pass
+// checkGLState false.
+bool startEngine(tv::RefPtr<platform::Window>* window, std::string* why, bool checkGLState = true);
 // Ends the Director if it still runs, frees it, releases the scheduler, the action manager and
 // the texture cache, empties the run loop and puts the touch dispatcher and the accelerometer
-// back as a new process has them.
+// back as a new process has them. Every difference the checked GL state cache found fails the
+// running test.
 void stopEngine();
 
 using PixelAt = std::function<std::array<uint8_t, 4>(int x, int y)>;

@@ -1,5 +1,7 @@
 // Sprites drawn headlessly: where a sprite lands, how opacity and tint blend for premultiplied
 // and straight-alpha textures, and that every draw leaves the GL state as it found it.
+#include "GLCache.h"
+#include "Layer.h"
 #include "Sprite.h"
 #include "SpriteRenderFixture.h"
 
@@ -94,4 +96,53 @@ TEST_F(SpriteRender, FramesOfDifferentSizes) {
     EXPECT_TRUE(near(at(82, 100), kGreen)) << at(82, 100);
     EXPECT_TRUE(near(at(117, 100), kGreen)) << at(117, 100);
     EXPECT_TRUE(near(at(122, 100), kBlack)) << at(122, 100);
+}
+
+namespace {
+// Draws GL itself: through the Director's switches, or behind the GL state cache's back.
+class DirectNode : public TarvoNode {
+public:
+    DirectNode(std::function<void()> body, bool claimsCached) : body_(std::move(body)), claimsCached_(claimsCached) {}
+    void draw() override { body_(); }
+    bool drawsThroughGLCache() const override { return claimsCached_; }
+
+private:
+    std::function<void()> body_;
+    bool claimsCached_;
+};
+}  // namespace
+
+// In checked mode every draw is followed by a read-back of GL compared with the cache's record.
+// A white sprite drawn right after each case must come out white (a colour left over from a
+// colour array would tint it), and only a real bypass is reported.
+TEST_F(SpriteRender, CodeDrawingBesideTheGLStateCacheKeepsItsRecordTrue) {
+    writeSolid("white.png", 16, 16, {255, 255, 255, 255});
+    struct Case {
+        const char* what;
+        std::function<tv::RefPtr<TarvoNode>()> make;
+        bool bypass;
+    };
+    const Case cases[] = {
+        {"a colour layer (a colour array)",
+         [] { return tv::RefPtr<TarvoNode>(ColorLayer::layerWithColor({255, 0, 0, 255}, 10, 10)); }, false},
+        {"a node switching GL_TEXTURE_2D on through the Director",
+         [this] { return tv::RefPtr<TarvoNode>(tv::make<DirectNode>([this] { director->setTexture2D(true); }, false)); },
+         false},
+        {"a node claiming the cache but enabling GL_TEXTURE_2D itself",
+         [] { return tv::RefPtr<TarvoNode>(tv::make<DirectNode>([] { glEnable(GL_TEXTURE_2D); }, true)); }, true},
+    };
+    for (const auto& c : cases) {
+        auto before = c.make();
+        auto white = Sprite::create("white.png");
+        white->setPosition({100, 100});
+        scene->addChild(before, 1);
+        scene->addChild(white, 2);
+        frame();
+        const auto found = tv::glcache::takeMismatches();
+        EXPECT_EQ(found.size(), c.bypass ? 1u : 0u) << c.what << (found.empty() ? "" : ": " + found[0]);
+        EXPECT_TRUE(near(at(100, 100), {255, 255, 255})) << c.what << ": " << at(100, 100);
+        EXPECT_TRUE(stateAfterDraws().isEngineDefault()) << c.what << ": " << stateAfterDraws();
+        scene->removeChild(before, true);
+        scene->removeChild(white, true);
+    }
 }
