@@ -35,6 +35,10 @@ void RunLoop::reset() {
     timers_.clear();
     pump_ = nullptr;
     stopped_ = false;
+    // Work posted before the reset belongs to what is being torn down (a test's fixture, say) and
+    // must not run against whatever comes next.
+    std::lock_guard<std::mutex> lock(postedLock_);
+    posted_.clear();
 }
 
 void RunLoop::post(std::function<void()> fn) {

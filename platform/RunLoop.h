@@ -56,6 +56,7 @@ public:
     void run();
     void stop() { stopped_ = true; }
     bool isStopped() const { return stopped_; }
+    // Forgets the timers, the posted work, the event pump and a stop: a fresh loop for the next user.
     void reset();
 
     // Extra time added to every interval; keeps frames from coming early when the
