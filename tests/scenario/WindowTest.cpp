@@ -108,9 +108,16 @@ std::string run(const std::string& command) {
 
 bool haveTool(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
 
-// A virtual X server on a free display, for as long as the object lives.
+// A virtual X server on a free display, for as long as the object lives. One at a time across
+// the test processes: a server that is shutting down removes its display's socket after it has
+// given up the display's lock, so a server started meanwhile on the same number can lose its
+// socket and the game then finds no display.
 class Xvfb {
 public:
+    Xvfb() {
+        lock_ = ::open("/tmp/cragmoor-tests-xvfb.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (lock_ >= 0) flock(lock_, LOCK_EX);
+    }
     bool start(const std::string& screen, std::string* why) {
         for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/xwd", "/usr/bin/xwininfo", "/usr/bin/convert"}) {
             if (!haveTool(tool)) {
@@ -152,10 +159,12 @@ public:
             kill(pid_, SIGTERM);
             if (!waitFor(pid_, std::chrono::seconds(5))) killAndReap(pid_);
         }
+        if (lock_ >= 0) ::close(lock_);
     }
     const std::string& display() const { return display_; }
 
 private:
+    int lock_ = -1;
     pid_t pid_ = -1;
     std::string display_;
 };
