@@ -51,32 +51,6 @@ void syncDirectory(const fs::path& dir) {
 
 }  // namespace
 
-bool readWholeFile(const std::string& path, std::string* out) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    // A folder opens but reads as nothing: it is no file to read.
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    std::string text;
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        text.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    *out = std::move(text);
-    return true;
-}
-
 bool writeFileAtomically(const std::string& path, const std::string& text, std::string* why,
                          const std::function<bool(const std::string& tmpPath)>& beforeRename) {
     // A name of its own for each write: two writers never share (and truncate) one temporary file.

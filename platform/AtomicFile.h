@@ -9,9 +9,6 @@
 
 namespace platform {
 
-// Reads the whole file into *out; false (with *out untouched) when it can't be opened or read,
-// or is a folder.
-bool readWholeFile(const std::string& path, std::string* out);
 
 // On failure returns false and says which step failed (and why) in *why; the target is left as
 // it was. beforeRename, when given, runs after the temporary file is complete; returning false

@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include "AtomicFile.h"
+#include "RegularFile.h"
 
 namespace platform {
 namespace {
@@ -91,8 +91,11 @@ bool checkWavFile(const std::string& path, std::string* why) {
 }
 
 bool readWavFile(const std::string& path, std::string* bytes, std::string* why) {
+    // The game's longest track is a few megabytes; the cap only keeps a device or a stray huge
+    // file from being read without end.
+    constexpr size_t kMaxWavFileBytes = size_t{64} << 20;
     std::string data;
-    if (!readWholeFile(path, &data)) {
+    if (readRegularFile(path, kMaxWavFileBytes, &data) != FileRead::Ok) {
         if (why) *why = "cannot be read";
         return false;
     }

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "Log.h"
 #include "PVRTCDecoder.h"
+#include "RegularFile.h"
 #include "Texture2D.h"
 
 namespace {
@@ -21,13 +20,6 @@ uint32_t le32(const uint8_t* p) {
 }
 
 bool isPowerOfTwo(uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
-
-bool readWholeFile(const std::string& path, std::vector<uint8_t>* out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
 }  // namespace
 
 bool glHasPVRTC() { return platform::hasGLExtension("GL_IMG_texture_compression_pvrtc"); }
@@ -82,7 +74,7 @@ int PVRTexture::bitsPerPixel() const {
 
 tv::RefPtr<PVRTexture> PVRTexture::createUnpacked(const std::string& path) {
     std::vector<uint8_t> bytes;
-    if (!readWholeFile(path, &bytes)) {
+    if (platform::readRegularFile(path, kMaxImageFileBytes, &bytes) != platform::FileRead::Ok) {
         tv::log("PVRTexture: %s: cannot be read", path.c_str());
         return nullptr;
     }
