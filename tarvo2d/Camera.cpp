@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Director.h"
+#include "GLCache.h"
 #include "GLES.h"
 #include "Types.h"
 
@@ -63,16 +64,16 @@ void Camera::getUp(float* x, float* y, float* z) const {
 
 void Camera::locate() {
     if (!dirty_) return;
-    glLoadIdentity();
+    tv::glcache::loadIdentity();
     int o = Director::sharedDirector()->deviceOrientation();
     switch (o) {
-        case DeviceOrientationLandscapeLeft: glRotatef(-90, 0, 0, 1); break;
-        case DeviceOrientationLandscapeRight: glRotatef(90, 0, 0, 1); break;
-        case DeviceOrientationPortraitUpsideDown: glRotatef(-180, 0, 0, 1); break;
+        case DeviceOrientationLandscapeLeft: tv::glcache::rotate(-90); break;
+        case DeviceOrientationLandscapeRight: tv::glcache::rotate(90); break;
+        case DeviceOrientationPortraitUpsideDown: tv::glcache::rotate(-180); break;
         default: break;
     }
     gluLookAt(eyeX_, eyeY_, eyeZ_, centerX_, centerY_, centerZ_, upX_, upY_, upZ_);
-    if (o == DeviceOrientationLandscapeLeft || o == DeviceOrientationLandscapeRight) glTranslatef(-80, 80, 0);
+    if (o == DeviceOrientationLandscapeLeft || o == DeviceOrientationLandscapeRight) tv::glcache::translate(-80, 80, 0);
 }
 
 std::string Camera::description() const {
@@ -106,8 +107,8 @@ void gluLookAt(float eyeX, float eyeY, float eyeZ, float centerX, float centerY,
         vz /= len;
     }
     const GLfloat m[16] = {sx, vx, fx, 0, sy, vy, fy, 0, sz, vz, fz, 0, 0, 0, 0, 1};
-    glMultMatrixf(m);
-    glTranslatef(-eyeX, -eyeY, -eyeZ);
+    tv::glcache::multiply(m);
+    tv::glcache::translate(-eyeX, -eyeY, -eyeZ);
 }
 
 void gluPerspective(float fovy, float aspect, float zNear, float zFar) {

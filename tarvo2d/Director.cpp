@@ -44,6 +44,8 @@ void Director::drawFPSLabel(Director* director) {
     LabelAtlas* label = director->FPSLabel_.get();
     if (!label) return;
     if (label->string() != director->fpsText_) label->setString(director->fpsText_);
+    // Drawn on its own, outside the scene's walk, with GL calls of its own.
+    tv::glcache::Direct direct("the frame rate label");
     label->draw();
 }
 
@@ -195,19 +197,19 @@ bool Director::landscape() const { return deviceOrientation_ == DeviceOrientatio
 void Director::applyLandscape() {
     switch (deviceOrientation_) {
         case DeviceOrientationLandscapeLeft:
-            glTranslatef(160, 240, 0);
-            glRotatef(-90, 0, 0, 1);
-            glTranslatef(-240, -160, 0);
+            tv::glcache::translate(160, 240, 0);
+            tv::glcache::rotate(-90);
+            tv::glcache::translate(-240, -160, 0);
             break;
         case DeviceOrientationLandscapeRight:
-            glTranslatef(160, 240, 0);
-            glRotatef(90, 0, 0, 1);
-            glTranslatef(-240, -160, 0);
+            tv::glcache::translate(160, 240, 0);
+            tv::glcache::rotate(90);
+            tv::glcache::translate(-240, -160, 0);
             break;
         case DeviceOrientationPortraitUpsideDown:
-            glTranslatef(160, 240, 0);
-            glRotatef(180, 0, 0, 1);
-            glTranslatef(-160, -240, 0);
+            tv::glcache::translate(160, 240, 0);
+            tv::glcache::rotate(180);
+            tv::glcache::translate(-160, -240, 0);
             break;
         default: break;
     }
@@ -253,12 +255,12 @@ void Director::mainLoop() {
     calculateDeltaTime();
     if (!isPaused_) Scheduler::sharedScheduler()->tick(dt_);
     if (nextScene_) setNextScene();
-    glPushMatrix();
+    tv::glcache::pushMatrix();
     applyLandscape();
     if (runningScene_) runningScene_->visit();
     if (displayFPS_) showFPS();
     if (overlayNode_) overlayNode_->visit();
-    glPopMatrix();
+    tv::glcache::popMatrix();
     if (openGLView_) openGLView_->swapBuffers();
 }
 
@@ -424,7 +426,7 @@ void Director::set3Dprojection() {
     glLoadIdentity();
     gluPerspective(60, s.width / s.height, 0.5f, 1500.0f);
     glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    tv::glcache::loadIdentity();
     gluLookAt(s.width / 2, s.height / 2, Camera::getZEye(), s.width / 2, s.height / 2, 0, 0, 1, 0);
 }
 
@@ -434,7 +436,7 @@ void Director::set2Dprojection() {
     glLoadIdentity();
     glOrthof(0, s.width, 0, s.height, -1, 1);
     glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    tv::glcache::loadIdentity();
 }
 
 void Director::setAlphaBlending(bool on) {

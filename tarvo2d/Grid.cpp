@@ -7,6 +7,7 @@
 #include "Camera.h"
 #include "Director.h"
 #include "Exception.h"
+#include "GLCache.h"
 #include "Grabber.h"
 #include "GridBase.h"
 #include "Texture2D.h"
@@ -91,7 +92,7 @@ void GridBase::afterDraw(Camera* camera) {
 
 void GridBase::set2DProjection() {
     tv::Size win = Director::sharedDirector()->winSize();
-    glLoadIdentity();
+    tv::glcache::loadIdentity();
     glViewport(0, 0, static_cast<GLsizei>(win.width), static_cast<GLsizei>(win.height));
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -106,7 +107,7 @@ void GridBase::set3DProjection() {
     glLoadIdentity();
     gluPerspective(60, size.width / size.height, 0.5f, 1500.0f);
     glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    tv::glcache::loadIdentity();
     gluLookAt(size.width / 2, size.height / 2, Camera::getZEye(), size.width / 2, size.height / 2, 0, 0, 1, 0);
 }
 

@@ -118,6 +118,7 @@ void ColorLayer::draw() {
     tv::glcache::texture2D(false);
     // Opaque colours replace what is below as the default function does.
     tv::glcache::blendFunc(opacity_ != 255 ? kBlendFuncStraightAlpha : kBlendFuncDefault);
+    tv::glcache::loadMatrix();
     glVertexPointer(2, GL_FLOAT, 0, squareVertices_);
     glColorPointer(4, GL_UNSIGNED_BYTE, 0, squareColors_);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);

@@ -20,6 +20,8 @@ class Layer : public TarvoNode,
 public:
     static tv::RefPtr<Layer> node();
     Layer();
+    // Draws nothing itself; a subclass that calls GL in its draw says false.
+    bool drawsThroughGLCache() const override { return true; }
 
     bool isTouchEnabled() const { return isTouchEnabled_; }
     // While running, registers or unregisters at once; otherwise onEnter/onExit do it.

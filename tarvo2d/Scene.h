@@ -7,4 +7,5 @@ class Scene : public TarvoNode {
 public:
     static tv::RefPtr<Scene> node();
     Scene();
+    bool drawsThroughGLCache() const override { return true; }
 };

@@ -314,8 +314,8 @@ void TarvoNode::cleanup() {
 
 // Drawing
 
-ScopedMatrix::ScopedMatrix() { glPushMatrix(); }
-ScopedMatrix::~ScopedMatrix() { glPopMatrix(); }
+ScopedMatrix::ScopedMatrix() { tv::glcache::pushMatrix(); }
+ScopedMatrix::~ScopedMatrix() { tv::glcache::popMatrix(); }
 
 void TarvoNode::visit() {
     if (!visible_) return;
@@ -363,6 +363,8 @@ void TarvoNode::visit() {
     }
 }
 
+bool TarvoNode::drawsThroughGLCache() const { return typeid(*this) == typeid(TarvoNode); }
+
 void TarvoNode::transform() {
     if (!(grid_ && grid_->active()) && camera_) camera_->locate();
     const tv::Point a = transformAnchor_;
@@ -385,10 +387,10 @@ void TarvoNode::transform() {
         ty += p.y;
         translate = true;
     }
-    if (translate) glTranslatef(tx, ty, vertexZ_);
-    if (rotation_ != 0) glRotatef(-rotation_, 0, 0, 1);
-    if (scaleX_ != 1 || scaleY_ != 1) glScalef(scaleX_, scaleY_, 1);
-    if (nonZero(a)) glTranslatef(-a.x, -a.y, 0);
+    if (translate) tv::glcache::translate(tx, ty, vertexZ_);
+    if (rotation_ != 0) tv::glcache::rotate(-rotation_);
+    if (scaleX_ != 1 || scaleY_ != 1) tv::glcache::scale(scaleX_, scaleY_);
+    if (nonZero(a)) tv::glcache::translate(-a.x, -a.y, 0);
 }
 
 void TarvoNode::transformAncestors() {

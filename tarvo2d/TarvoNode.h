@@ -20,7 +20,7 @@ class Touch;
 
 inline constexpr int kNodeTagInvalid = -1;
 
-// Pushes the GL modelview matrix and pops it on every way out of the scope, an exception's too, so
+// Pushes the engine's model-view matrix and pops it on every way out of the scope, an exception's too, so
 // a draw that fails leaves the matrix stack as it found it.
 class ScopedMatrix {
 public:
@@ -106,8 +106,9 @@ public:
     void transformAncestors();
     virtual void draw() {}
     // Whether draw() sets GL state only through the engine's GL cache (GLCache.h); any other
-    // draw gets GL at rest and must leave it so.
-    virtual bool drawsThroughGLCache() const { return false; }
+    // draw gets GL at rest and must leave it so. A plain node draws nothing; a subclass that
+    // draws says so itself.
+    virtual bool drawsThroughGLCache() const;
     // Whether draw() draws the children too (an atlas sprite manager): the visit then runs only
     // draw, never the children's own visit.
     virtual bool drawsChildren() const { return false; }

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "Exception.h"
+#include "GLCache.h"
 #include "GLES.h"
 #include "Log.h"
 #include "TextureMgr.h"
@@ -168,6 +169,7 @@ bool TextureAtlas::resizeCapacity(uint32_t n) {
 
 void TextureAtlas::drawNumberOfQuads(uint32_t n) const {
     n = std::min(n, capacity_);
+    tv::glcache::loadMatrix();
     glBindTexture(GL_TEXTURE_2D, texture_ ? texture_->name() : 0);
     // An atlas of capacity 0 has no buffers to point at.
     if (quads_.empty()) return;

@@ -37,10 +37,10 @@ void TextureNode::setOpacity(uint8_t opacity) {
 
 void TextureNode::draw() {
     if (!texture_) return;
-    tv::glcache::clientStates(true, false, true);
-    tv::glcache::texture2D(true);
-    tv::glcache::color(color_.r, color_.g, color_.b, opacity_);
-    tv::glcache::blendFunc(blendFunc_);
-    texture_->drawAtPoint(tv::PointZero);
-    tv::glcache::drawn();
+    const float w = static_cast<float>(texture_->pixelsWide()) * texture_->maxS();
+    const float h = static_cast<float>(texture_->pixelsHigh()) * texture_->maxT();
+    const tvVertex2F corners[4] = {{0, 0}, {w, 0}, {0, h}, {w, h}};
+    const float s = texture_->maxS(), t = texture_->maxT();
+    const tvTex2F coords[4] = {{0, t}, {s, t}, {0, 0}, {s, 0}};
+    tv::glcache::drawQuad(texture_->name(), blendFunc_, corners, coords, {color_.r, color_.g, color_.b, opacity_});
 }

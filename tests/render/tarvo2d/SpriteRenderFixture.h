@@ -120,6 +120,8 @@ protected:
         const size_t i = (static_cast<size_t>(479 - y) * 320 + static_cast<size_t>(x)) * 4;
         return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
     }
+    // The whole picture of the last frame.
+    const std::vector<uint8_t>& picture() const { return pixels_; }
     // The state the probe found in the last frame.
     const GLState& stateAfterDraws() const { return probe->seen.back(); }
 

@@ -4,6 +4,7 @@
 #include "Layer.h"
 #include "Sprite.h"
 #include "SpriteRenderFixture.h"
+#include "TextureMgr.h"
 
 using namespace sprite_render;
 
@@ -145,4 +146,142 @@ TEST_F(SpriteRender, CodeDrawingBesideTheGLStateCacheKeepsItsRecordTrue) {
         scene->removeChild(before, true);
         scene->removeChild(white, true);
     }
+}
+
+// Sprites of one texture are drawn together; whatever draws between them (a colour layer, direct
+// GL, a sprite of another texture) must still land between them. Each case stacks two red
+// sprites and a green node between them: the green shows over the bottom sprite at (130, 100),
+// the top sprite over the green at (100, 100). The top sprite is turned and
+// scaled, so its corners are placed off the axes.
+TEST_F(SpriteRender, DrawOrderHoldsAcrossWhatBreaksABatch) {
+    writeSolid("red.png", 40, 40, {255, 0, 0, 255});
+    writeSolid("green.png", 40, 40, {0, 255, 0, 255});
+    auto greenQuad = [] {
+        const GLfloat v[] = {90, 90, 150, 90, 90, 110, 150, 110};
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glColor4ub(0, 255, 0, 255);
+        glVertexPointer(2, GL_FLOAT, 0, v);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        glColor4ub(255, 255, 255, 255);
+        glDisableClientState(GL_VERTEX_ARRAY);
+    };
+    struct Case {
+        const char* what;
+        std::function<tv::RefPtr<TarvoNode>()> middle;
+    };
+    const Case cases[] = {
+        {"a colour layer",
+         [] {
+             auto l = ColorLayer::layerWithColor({0, 255, 0, 255}, 60, 20);
+             l->setPosition({90, 90});
+             return tv::RefPtr<TarvoNode>(l);
+         }},
+        {"direct GL", [&] { return tv::RefPtr<TarvoNode>(tv::make<DirectNode>(greenQuad, false)); }},
+        {"a sprite of another texture",
+         [] {
+             auto s = Sprite::create("green.png");
+             s->setScaleX(1.5f);
+             s->setScaleY(0.5f);
+             s->setPosition({120, 100});
+             return tv::RefPtr<TarvoNode>(s);
+         }},
+    };
+    for (const auto& c : cases) {
+        auto bottom = Sprite::create("red.png");
+        bottom->setPosition({140, 100});
+        auto middle = c.middle();
+        auto top = Sprite::create("red.png");
+        top->setPosition({100, 100});
+        top->setRotation(45);
+        top->setScale(0.5f);
+        scene->addChild(bottom, 1);
+        scene->addChild(middle, 2);
+        scene->addChild(top, 3);
+        frame();
+        EXPECT_TRUE(near(at(100, 100), kRed)) << c.what << ": " << at(100, 100);
+        EXPECT_TRUE(near(at(130, 100), kGreen)) << c.what << ": " << at(130, 100);
+        // The turned square's corner reaches 14 points up; its bounding box's corner is empty.
+        EXPECT_TRUE(near(at(100, 112), kRed)) << c.what << ": " << at(100, 112);
+        EXPECT_TRUE(near(at(111, 111), kBlack)) << c.what << ": " << at(111, 111);
+        EXPECT_TRUE(stateAfterDraws().isEngineDefault()) << c.what << ": " << stateAfterDraws();
+        for (TarvoNode* n : {static_cast<TarvoNode*>(bottom.get()), middle.get(), static_cast<TarvoNode*>(top.get())}) {
+            scene->removeChild(n, true);
+        }
+    }
+}
+
+// Batched sprites have their corners placed on the CPU; they must land on exactly the pixels,
+// with exactly the texels, that GL's own transform of the same quad gives. Each case is drawn
+// once as sprites and once as nodes drawing the texture themselves through GL's matrices, and
+// the two pictures must be equal byte for byte. Odd sizes, half-point positions, turns and
+// scales put edges and texel boundaries where a rounding difference would show.
+TEST_F(SpriteRender, BatchedSpritesLandOnThePixelsOfGLsOwnTransform) {
+    writeImage("ramp.png", 37, 23, [](int x, int y) {
+        return std::array<uint8_t, 4>{static_cast<uint8_t>(x * 7), static_cast<uint8_t>(y * 11),
+                                      static_cast<uint8_t>((x * y) & 0xff), static_cast<uint8_t>(128 + x)};
+    });
+    struct Case {
+        tv::Point position;
+        float rotation, scaleX, scaleY;
+    };
+    // Many placements from a fixed sequence: quarter points, any turn, scales either way.
+    std::vector<Case> cases;
+    uint32_t r = 12345;
+    auto next = [&r](int n) {
+        r = r * 1664525u + 1013904223u;
+        return static_cast<int>((r >> 8) % static_cast<uint32_t>(n));
+    };
+    for (int i = 0; i < 1000; ++i) {
+        cases.push_back({{static_cast<float>(next(1280)) / 4, static_cast<float>(next(1920)) / 4},
+                         static_cast<float>(next(720)) / 2 - 180, static_cast<float>(next(40) - 20) / 8,
+                         static_cast<float>(next(40) - 20) / 8});
+    }
+    auto place = [](TarvoNode* n, const Case& c) {
+        n->setPosition(c.position);
+        n->setRotation(c.rotation);
+        n->setScaleX(c.scaleX);
+        n->setScaleY(c.scaleY);
+    };
+    // A parent with its own transform, so the corners go through a stack of matrices.
+    auto parent = TarvoNode::node();
+    parent->setPosition({3.5f, -2.25f});
+    parent->setRotation(2);
+    scene->addChild(parent);
+    for (const auto& c : cases) {
+        auto s = Sprite::create("ramp.png");
+        place(s.get(), c);
+        parent->addChild(s);
+    }
+    frame();
+    const std::vector<uint8_t> batched = picture();
+
+    parent->removeAllChildrenWithCleanup(true);
+    Texture2D* texture = TextureMgr::sharedTextureMgr()->addImage("ramp.png");
+    ASSERT_NE(texture, nullptr);
+    const tvBlendFunc blend = Sprite::create("ramp.png")->blendFunc();
+    for (const auto& c : cases) {
+        auto n = tv::make<DirectNode>(
+            [texture, blend] {
+                glEnableClientState(GL_VERTEX_ARRAY);
+                glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+                glEnable(GL_TEXTURE_2D);
+                glBlendFunc(blend.src, blend.dst);
+                texture->drawAtPoint(tv::PointZero);
+                glBlendFunc(kBlendFuncDefault.src, kBlendFuncDefault.dst);
+                glDisable(GL_TEXTURE_2D);
+                glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+                glDisableClientState(GL_VERTEX_ARRAY);
+            },
+            false);
+        n->setContentSize(texture->contentSize());
+        n->setAnchorPoint({0.5f, 0.5f});
+        place(n.get(), c);
+        parent->addChild(n);
+    }
+    frame();
+    const std::vector<uint8_t>& direct = picture();
+    ASSERT_EQ(batched.size(), direct.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < direct.size(); ++i) differ += batched[i] != direct[i];
+    EXPECT_EQ(differ, 0u) << "bytes that differ between the batched and GL-transformed pictures";
 }
