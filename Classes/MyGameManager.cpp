@@ -2,11 +2,15 @@
 
 #include <cstdlib>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "AtlasSpriteManager.h"
 #include "Clock.h"
+#include "FactoryEnermy.h"
 #include "Leaderboard.h"
 #include "Sprite.h"
+#include "TextureMgr.h"
 #include "UserOptions.h"
 
 MyGameManager::MyGameManager() = default;
@@ -33,6 +37,11 @@ MyGameManager::~MyGameManager() {
 
 void MyGameManager::initGame(SceneGame* layer) {
     m_gameState = kGameStateInit;
+    // The parachutes of every zombie type share one texture, so that the play layer draws a
+    // column's parachutes in one go.
+    std::vector<std::string> chutes;
+    for (int32_t type = 0; type < 6; ++type) chutes.emplace_back(FactoryEnermy::chuteImage(type));
+    TextureMgr::sharedTextureMgr()->packTogether(chutes);
     // Runs before the pictures exist; it leaves the missing missile sprites alone.
     initData();
     GameManager::initGame(layer);

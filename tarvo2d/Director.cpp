@@ -110,6 +110,7 @@ bool Director::initOpenGLViewWithView(platform::View* view, tv::Rect frame) {
         if (depthBufferFormat_ == DirectorDepthBuffer16) depth = GL_DEPTH_COMPONENT16_OES;
         if (depthBufferFormat_ == DirectorDepthBuffer24) depth = GL_DEPTH_COMPONENT24_OES;
         openGLView_ = EAGLView::create(frame, format, depth, false);
+        TextureNode::setTrimsClearBorders(depth == 0);
         if (!openGLView_) tv::raise(ktvException_OpenGLViewCantInit, "Could not alloc and init the OpenGL View.");
         openGLView_->setAutoresizesEAGLSurface(true);
     }

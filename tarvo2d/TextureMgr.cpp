@@ -138,6 +138,12 @@ tv::RefPtr<Texture2D> TextureMgr::addImage(const std::string& path) {
     std::lock_guard<std::recursive_mutex> lock(dictLock_);
     auto it = textures_.find(path);
     if (it != textures_.end()) return it->second;
+    for (Pack& pack : packs_) {
+        if (pack.tried || std::find(pack.paths.begin(), pack.paths.end(), path) == pack.paths.end()) continue;
+        loadPack(&pack);
+        it = textures_.find(path);
+        if (it != textures_.end()) return it->second;
+    }
     std::string file;
     std::string full = FileUtils::fullPathFromRelativePath(path, &file);
     if (full.empty()) return nullptr;
@@ -215,6 +221,105 @@ tv::RefPtr<Texture2D> TextureMgr::addCGImage(Image* image, const std::string& ke
 void TextureMgr::removeAllTextures() {
     std::lock_guard<std::recursive_mutex> lock(dictLock_);
     textures_.clear();
+    for (Pack& pack : packs_) pack.tried = false;
+}
+
+void TextureMgr::packTogether(const std::vector<std::string>& paths) {
+    std::lock_guard<std::recursive_mutex> lock(dictLock_);
+    for (const Pack& pack : packs_) {
+        if (pack.paths == paths) return;
+    }
+    packs_.push_back({paths, false});
+}
+
+namespace {
+
+// A clear texel is all zeros: premultiplied colour under no alpha, like the padding around it.
+bool texelClear(const uint8_t* texel, uint32_t bytes) {
+    return std::all_of(texel, texel + bytes, [](uint8_t b) { return b == 0; });
+}
+
+bool rowClear(const TextureData& d, uint32_t bytes, uint32_t y) {
+    const uint8_t* row = d.levels[0].data() + static_cast<size_t>(y) * d.pixelsWide * bytes;
+    for (uint32_t x = 0; x < static_cast<uint32_t>(d.contentSize.width); ++x) {
+        if (!texelClear(row + static_cast<size_t>(x) * bytes, bytes)) return false;
+    }
+    return true;
+}
+
+bool columnClear(const TextureData& d, uint32_t bytes, uint32_t x) {
+    for (uint32_t y = 0; y < static_cast<uint32_t>(d.contentSize.height); ++y) {
+        if (!texelClear(d.levels[0].data() + (static_cast<size_t>(y) * d.pixelsWide + x) * bytes, bytes)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void TextureMgr::loadPack(Pack* pack) {
+    pack->tried = true;
+    struct Part {
+        const std::string* path;
+        TextureData data;
+        uint32_t y = 0;
+    };
+    std::vector<Part> parts;
+    uint32_t width = 0, height = 0, bytes = 0;
+    for (const std::string& path : pack->paths) {
+        if (textures_.count(path) || endsWithPVR(path)) continue;
+        std::string file;
+        if (FileUtils::fullPathFromRelativePath(path, &file).empty() || file.empty()) continue;
+        tv::RefPtr<Image> image = readPicture(path, file);
+        Part part{&path, {}, 0};
+        if (!image || !Texture2D::prepareImage(image.get(), &part.data)) continue;
+        const TextureData& d = part.data;
+        if (d.compressedFormat || d.levels.size() != 1) continue;
+        if (!parts.empty() && (d.format != parts[0].data.format ||
+                               d.premultipliedAlpha != parts[0].data.premultipliedAlpha)) {
+            continue;
+        }
+        const size_t texelCount = static_cast<size_t>(d.pixelsWide) * d.pixelsHigh;
+        if (texelCount == 0 || d.levels[0].size() % texelCount != 0) continue;
+        if (!parts.empty() && d.levels[0].size() / texelCount != bytes) continue;
+        bytes = static_cast<uint32_t>(d.levels[0].size() / texelCount);
+        // Sampling at the picture's edges must meet what it met on its own texture: clamping
+        // repeats the top row (and the bottom row and right column where the content fills its
+        // texture), while in the sheet these edges meet the neighbouring block.
+        const uint32_t contentW = static_cast<uint32_t>(d.contentSize.width);
+        const uint32_t contentH = static_cast<uint32_t>(d.contentSize.height);
+        if (!rowClear(d, bytes, 0)) continue;
+        if (contentH == d.pixelsHigh && !rowClear(d, bytes, contentH - 1)) continue;
+        if (contentW == d.pixelsWide && !columnClear(d, bytes, contentW - 1)) continue;
+        if (!fitsInTexture(std::max(width, d.pixelsWide), height + d.pixelsHigh)) continue;
+        part.y = height;
+        height += d.pixelsHigh;
+        width = std::max(width, d.pixelsWide);
+        parts.push_back(std::move(part));
+    }
+    if (parts.size() < 2) return;
+    TextureData sheet;
+    sheet.format = parts[0].data.format;
+    sheet.premultipliedAlpha = parts[0].data.premultipliedAlpha;
+    sheet.pixelsWide = texturePowerOfTwo(width);
+    sheet.pixelsHigh = texturePowerOfTwo(height);
+    sheet.contentSize = tv::Size(static_cast<float>(sheet.pixelsWide), static_cast<float>(sheet.pixelsHigh));
+    std::vector<uint8_t> texels(static_cast<size_t>(sheet.pixelsWide) * sheet.pixelsHigh * bytes, 0);
+    for (const Part& part : parts) {
+        const TextureData& d = part.data;
+        for (uint32_t y = 0; y < d.pixelsHigh; ++y) {
+            std::copy_n(d.levels[0].data() + static_cast<size_t>(y) * d.pixelsWide * bytes,
+                        static_cast<size_t>(d.pixelsWide) * bytes,
+                        texels.data() + (static_cast<size_t>(part.y + y) * sheet.pixelsWide) * bytes);
+        }
+    }
+    sheet.levels.push_back(std::move(texels));
+    tv::RefPtr<Texture2D> texture = Texture2D::createWithTextureData(sheet);
+    if (!texture) return;
+    for (const Part& part : parts) {
+        textures_[*part.path] = Texture2D::createPart(texture.get(), part.data.contentSize, 0, part.y, part.data.drawn);
+    }
 }
 
 void TextureMgr::removeUnusedTextures() {

@@ -25,6 +25,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "GLContext.h"
 #include "Ref.h"
@@ -58,6 +59,16 @@ public:
     tv::RefPtr<Texture2D> addCGImage(Image* image);
     tv::RefPtr<Texture2D> addCGImage(Image* image, const std::string& key);
 
+    // Pictures that plain sprites draw one after another, to share one texture so that a run of
+    // their sprites is one draw. From now on, the first time addImage is asked for any of them,
+    // each one that can is loaded as a part of one sheet (Texture2D::createPart), stacked in its
+    // own padded block. Only for pictures that texture nodes draw whole, never atlas sheets.
+    // A picture joins only where sampling at its edges stays as it was on a texture of its own:
+    // its top row clear, and its bottom row and right column clear where they meet the end of
+    // its own texture; the rest, PVR files and what does not fit load on their own. Background
+    // loads of these pictures load them on their own too.
+    void packTogether(const std::vector<std::string>& paths);
+
     // Forgets every texture (the memory warning).
     void removeAllTextures();
     // Forgets the textures nobody but the cache holds.
@@ -81,7 +92,16 @@ private:
     static void finish(const std::shared_ptr<AsyncObject>& request, const std::shared_ptr<Loaded>& loaded);
     tv::RefPtr<Texture2D> cacheLoaded(const std::string& key, tv::RefPtr<Texture2D> texture);
 
+    struct Pack {
+        std::vector<std::string> paths;
+        bool tried = false;
+    };
+    // Loads the pack's pictures into one sheet and caches each part under its path (dictLock
+    // held); tried once until the cache is emptied.
+    void loadPack(Pack* pack);
+
     std::unordered_map<std::string, tv::RefPtr<Texture2D>> textures_;
+    std::vector<Pack> packs_;
     std::recursive_mutex dictLock_;
     std::mutex contextLock_;
     tv::RefPtr<platform::GLContext> auxContext_;

@@ -69,6 +69,9 @@ public:
     // engine keeps it between draws.
     void draw() override;
     bool drawsThroughGLCache() const override { return true; }
+    // Whether texture nodes leave out a picture's clear border (on by default). A clear texel
+    // still writes depth, so a view with a depth buffer turns it off.
+    static void setTrimsClearBorders(bool on);
 
 protected:
     tv::RefPtr<Texture2D> texture_;

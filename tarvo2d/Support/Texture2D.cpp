@@ -70,7 +70,8 @@ void Texture2D::setDefaultAlphaPixelFormat(TexturePixelFormat format) { g_defaul
 TexturePixelFormat Texture2D::defaultAlphaPixelFormat() { return g_defaultAlphaPixelFormat; }
 
 Texture2D::~Texture2D() {
-    if (name_) glDeleteTextures(1, &name_);
+    // A part of a sheet uses the sheet's name, which the sheet deletes.
+    if (name_ && !sheet_) glDeleteTextures(1, &name_);
 }
 
 void Texture2D::adopt(GLuint name, const TextureData& data) {
@@ -82,6 +83,28 @@ void Texture2D::adopt(GLuint name, const TextureData& data) {
     maxS_ = data.pixelsWide ? data.contentSize.width / static_cast<float>(data.pixelsWide) : 0;
     maxT_ = data.pixelsHigh ? data.contentSize.height / static_cast<float>(data.pixelsHigh) : 0;
     hasPremultipliedAlpha_ = data.premultipliedAlpha;
+    drawn_ = data.drawn;
+    if (drawn_.w == 0 || drawn_.h == 0) {
+        drawn_ = {0, 0, static_cast<uint32_t>(data.contentSize.width), static_cast<uint32_t>(data.contentSize.height)};
+    }
+}
+
+tv::RefPtr<Texture2D> Texture2D::createPart(Texture2D* sheet, tv::Size contentSize, uint32_t x, uint32_t y,
+                                            TexelRect drawn) {
+    if (!sheet || sheet->sheet_) return nullptr;
+    tv::RefPtr<Texture2D> t(new Texture2D());
+    TextureData d;
+    d.format = sheet->format_;
+    d.pixelsWide = sheet->width_;
+    d.pixelsHigh = sheet->height_;
+    d.contentSize = contentSize;
+    d.premultipliedAlpha = sheet->hasPremultipliedAlpha_;
+    d.drawn = drawn;
+    t->adopt(sheet->name_, d);
+    t->originS_ = static_cast<float>(x) / static_cast<float>(sheet->width_);
+    t->originT_ = static_cast<float>(y) / static_cast<float>(sheet->height_);
+    t->sheet_ = sheet;
+    return t;
 }
 
 tv::RefPtr<Texture2D> Texture2D::create(const void* data, TexturePixelFormat format, uint32_t pixelsWide,
@@ -229,7 +252,8 @@ std::string Texture2D::description() const {
 void Texture2D::drawAtPoint(tv::Point point) const {
     const GLfloat width = static_cast<GLfloat>(width_) * maxS_;
     const GLfloat height = static_cast<GLfloat>(height_) * maxT_;
-    const GLfloat coordinates[] = {0, maxT_, maxS_, maxT_, 0, 0, maxS_, 0};
+    const GLfloat s0 = originS_, t0 = originT_, s1 = originS_ + maxS_, t1 = originT_ + maxT_;
+    const GLfloat coordinates[] = {s0, t1, s1, t1, s0, t0, s1, t0};
     const GLfloat vertices[] = {point.x,         point.y,          0,  // lower left
                                 width + point.x, point.y,          0,  // lower right
                                 point.x,         height + point.y, 0,  // upper left
@@ -241,7 +265,8 @@ void Texture2D::drawAtPoint(tv::Point point) const {
 }
 
 void Texture2D::drawInRect(tv::Rect rect) const {
-    const GLfloat coordinates[] = {0, maxT_, maxS_, maxT_, 0, 0, maxS_, 0};
+    const GLfloat s0 = originS_, t0 = originT_, s1 = originS_ + maxS_, t1 = originT_ + maxT_;
+    const GLfloat coordinates[] = {s0, t1, s1, t1, s0, t0, s1, t0};
     const GLfloat x = rect.origin.x, y = rect.origin.y, w = rect.size.width, h = rect.size.height;
     const GLfloat vertices[] = {x, y, x + w, y, x, y + h, x + w, y + h};
     glBindTexture(GL_TEXTURE_2D, name_);

@@ -99,6 +99,11 @@ private:
     std::vector<uint8_t> pixels_;  // or pixels given directly
 };
 
+// A rectangle of texels, rows counted from the top of the picture.
+struct TexelRect {
+    uint32_t x = 0, y = 0, w = 0, h = 0;
+};
+
 // A texture worked out on the CPU, ready to upload.
 struct TextureData {
     TexturePixelFormat format = 0;  // 0 for compressed data
@@ -112,6 +117,10 @@ struct TextureData {
     GLint firstLevel = 0;
     // Plain pixels: one level, packed in `format`. PVRTC: the levels' blocks, largest first.
     std::vector<std::vector<uint8_t>> levels;
+    // The part of the content a whole-picture quad must cover: every texel that is not fully
+    // transparent, and one texel of gutter around them, so that linear sampling inside it is
+    // unchanged. Empty means the whole content (also where trimming would save little).
+    TexelRect drawn;
 };
 
 class Texture2D : public tv::Ref {
@@ -140,6 +149,12 @@ public:
     static tv::RefPtr<Texture2D> createWithTextureData(const TextureData& data);
     // Wraps a GL texture made (from `data`'s description) in a context of the same share group.
     static tv::RefPtr<Texture2D> createWithName(GLuint name, const TextureData& data);
+    // A picture that is a part of a larger texture (`sheet`, held): its content of `contentSize`
+    // has its top-left texel at (x, y) of the sheet; `drawn` is relative to that content. It
+    // draws like a texture of its own (drawAtPoint, texture nodes); code that reads the sheet's
+    // texels by pixelsWide/pixelsHigh (atlases) needs a texture of its own instead.
+    static tv::RefPtr<Texture2D> createPart(Texture2D* sheet, tv::Size contentSize, uint32_t x, uint32_t y,
+                                            TexelRect drawn);
 
     // The CPU halves of the constructors above (no GL). They fail the way the constructors do;
     // false means nothing to make.
@@ -159,8 +174,16 @@ public:
     uint32_t pixelsWide() const { return width_; }
     uint32_t pixelsHigh() const { return height_; }
     TexturePixelFormat pixelFormat() const { return format_; }
+    // The content spans s from originS to originS + maxS and t from originT to originT + maxT
+    // (t 0 is the top row); the origin is 0 except for a part of a sheet.
     float maxS() const { return maxS_; }
     float maxT() const { return maxT_; }
+    float originS() const { return originS_; }
+    float originT() const { return originT_; }
+    // See TextureData::drawn; never empty (the whole content when nothing was trimmed).
+    TexelRect drawnRect() const { return drawn_; }
+    // The texture whose GL name this part uses; null for a texture of its own.
+    Texture2D* sheet() const { return sheet_.get(); }
     bool hasPremultipliedAlpha() const { return hasPremultipliedAlpha_; }
     std::string description() const;
 
@@ -188,7 +211,11 @@ private:
     TexturePixelFormat format_ = 0;
     float maxS_ = 0;
     float maxT_ = 0;
+    float originS_ = 0;
+    float originT_ = 0;
+    TexelRect drawn_;
     bool hasPremultipliedAlpha_ = false;
+    tv::RefPtr<Texture2D> sheet_;
 };
 
 // Each dimension kept if it is 1 or a power of two, else raised to the next power of two.

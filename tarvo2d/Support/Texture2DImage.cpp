@@ -1,8 +1,8 @@
 // Images and their conversion into texture pixels: padding to powers of two, the format choice
 // and the 16-bit packing.
-#include <algorithm>
 #include <png.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "Exception.h"
@@ -192,6 +192,32 @@ bool Image::premultipliedRGBA(std::vector<uint8_t>* out) const {
     return true;
 }
 
+namespace {
+
+// The texels whose alpha is not 0, with one texel of gutter, within the picture. Empty (the
+// whole picture) when every texel is clear, or when leaving out the rest would save less than a
+// quarter of the picture: a smaller quad moves where its triangles meet, which may change a
+// pixel by one step, so it is only worth it where it saves real fill.
+TexelRect visibleTexels(const uint8_t* rgba, uint32_t w, uint32_t h) {
+    uint32_t x0 = w, y0 = h, x1 = 0, y1 = 0;
+    for (uint32_t y = 0; y < h; ++y) {
+        const uint8_t* row = rgba + static_cast<size_t>(y) * w * 4;
+        for (uint32_t x = 0; x < w; ++x) {
+            if (row[x * 4 + 3] == 0) continue;
+            x0 = std::min(x0, x), x1 = std::max(x1, x + 1);
+            y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
+        }
+    }
+    if (x1 == 0) return {};
+    x0 = x0 > 0 ? x0 - 1 : 0, y0 = y0 > 0 ? y0 - 1 : 0;
+    x1 = std::min(w, x1 + 1), y1 = std::min(h, y1 + 1);
+    const uint64_t kept = static_cast<uint64_t>(x1 - x0) * (y1 - y0), all = static_cast<uint64_t>(w) * h;
+    if (kept * 4 > all * 3) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
 bool Texture2D::prepareImage(const Image* image, TextureData* out) {
     if (!image) {
         tv::log("Image is Null");
@@ -268,6 +294,8 @@ bool Texture2D::prepareImage(const Image* image, TextureData* out) {
     out->bpp = 0;
     out->firstLevel = 0;
     out->levels.clear();
+    out->drawn = {};
+    if (out->premultipliedAlpha) out->drawn = visibleTexels(src.data(), contentW, contentH);
     out->levels.push_back(std::move(packed));
     return true;
 }
