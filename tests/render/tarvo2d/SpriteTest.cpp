@@ -1,7 +1,11 @@
 // Sprites drawn headlessly: where a sprite lands, how opacity and tint blend for premultiplied
 // and straight-alpha textures, and that every draw leaves the GL state as it found it.
+#include <cstdlib>
+
 #include "GLCache.h"
+#include "Image.h"
 #include "Layer.h"
+#include "Paths.h"
 #include "Sprite.h"
 #include "SpriteRenderFixture.h"
 #include "TextureMgr.h"
@@ -284,4 +288,97 @@ TEST_F(SpriteRender, BatchedSpritesLandOnThePixelsOfGLsOwnTransform) {
     size_t differ = 0;
     for (size_t i = 0; i < direct.size(); ++i) differ += batched[i] != direct[i];
     EXPECT_EQ(differ, 0u) << "bytes that differ between the batched and GL-transformed pictures";
+}
+
+// Pictures packed into one sheet and drawn as the quad of their visible texels look as they do
+// drawn whole from textures of their own: no channel off by more than one step of the 5-6-5
+// view, and only a few pixels off at all. A picture whose top row is not clear stays on its
+// own; a missing one leaves the rest packed; emptying the cache packs them again.
+TEST_F(SpriteRender, PackedAndTrimmedPicturesDrawAsTheirOwnTexturesDo) {
+    auto block = [this](const char* name, int w, int h, int x0, int y0, int x1, int y1) {
+        writeImage(name, w, h, [=](int x, int y) {
+            if (x < x0 || x >= x1 || y < y0 || y >= y1) return std::array<uint8_t, 4>{0, 0, 0, 0};
+            return std::array<uint8_t, 4>{static_cast<uint8_t>(x * 9), static_cast<uint8_t>(y * 5), 180,
+                                          static_cast<uint8_t>(x == x0 ? 90 : 255)};
+        });
+    };
+    block("a.png", 40, 50, 6, 8, 30, 26);
+    block("b.png", 30, 20, 3, 2, 18, 12);
+    block("c.png", 16, 16, 0, 0, 16, 16);
+    TextureMgr* cache = TextureMgr::sharedTextureMgr();
+    cache->packTogether({"a.png", "missing.png", "b.png", "c.png"});
+    const char* files[] = {"a.png", "b.png", "c.png"};
+    auto a = Sprite::create("a.png"), b = Sprite::create("b.png"), c = Sprite::create("c.png");
+    ASSERT_TRUE(a->texture() && b->texture() && c->texture());
+    ASSERT_NE(a->texture()->sheet(), nullptr);
+    EXPECT_EQ(a->texture()->sheet(), b->texture()->sheet());
+    EXPECT_EQ(a->texture()->name(), b->texture()->name());
+    EXPECT_EQ(c->texture()->sheet(), nullptr) << "its top row is not clear";
+
+    struct Place {
+        int file;
+        tv::Point at;
+        float rotation, scale;
+    };
+    const Place places[] = {{0, {60, 80}, 0, 1},     {1, {150, 90.5f}, 0, 2},   {0, {240, 100}, 30, 1.5f},
+                            {2, {60, 220}, 0, 1},    {1, {160, 240}, -45, 1},   {0, {250.5f, 260}, 0, 0.7f},
+                            {1, {80, 380}, 90, 3.1f}, {0, {200, 400}, 170, 2.2f}};
+    auto place = [](TarvoNode* n, const Place& p) {
+        n->setPosition(p.at);
+        n->setRotation(p.rotation);
+        n->setScale(p.scale);
+    };
+    std::vector<tv::RefPtr<Sprite>> sprites;
+    for (const Place& p : places) {
+        sprites.push_back(Sprite::create(files[p.file]));
+        place(sprites.back().get(), p);
+        scene->addChild(sprites.back());
+    }
+    frame();
+    const std::vector<uint8_t> packed = picture();
+    for (auto& s : sprites) scene->removeChild(s.get(), true);
+
+    std::vector<tv::RefPtr<Texture2D>> own;
+    for (const char* f : files) {
+        own.push_back(Texture2D::create(Image::createWithContentsOfFile(platform::resourceRoot() + "/" + f).get()));
+        ASSERT_TRUE(own.back());
+    }
+    for (const Place& p : places) {
+        Texture2D* t = own[static_cast<size_t>(p.file)].get();
+        auto n = tv::make<DirectNode>(
+            [t] {
+                glEnableClientState(GL_VERTEX_ARRAY);
+                glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+                glEnable(GL_TEXTURE_2D);
+                t->drawAtPoint(tv::PointZero);
+                glDisable(GL_TEXTURE_2D);
+                glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+                glDisableClientState(GL_VERTEX_ARRAY);
+            },
+            false);
+        n->setContentSize(t->contentSize());
+        n->setAnchorPoint({0.5f, 0.5f});
+        place(n.get(), p);
+        scene->addChild(n);
+    }
+    frame();
+    const std::vector<uint8_t>& whole = picture();
+    ASSERT_EQ(packed.size(), whole.size());
+    int differ = 0, beyondAStep = 0;
+    for (size_t i = 0; i < whole.size(); i += 4) {
+        bool off = false;
+        for (size_t ch = 0; ch < 3; ++ch) {
+            const int d = std::abs(packed[i + ch] - whole[i + ch]);
+            off |= d != 0;
+            beyondAStep += d > (ch == 1 ? 5 : 9);
+        }
+        differ += off;
+    }
+    EXPECT_EQ(beyondAStep, 0);
+    EXPECT_LT(differ, 40) << "pixels that differ at all";
+
+    cache->removeAllTextures();
+    tv::RefPtr<Texture2D> again = cache->addImage("b.png");
+    ASSERT_TRUE(again);
+    EXPECT_NE(again->sheet(), nullptr) << "packed again after the cache was emptied";
 }

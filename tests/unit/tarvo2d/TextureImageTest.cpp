@@ -246,3 +246,46 @@ TEST(TextureImage, BadPNGFilesGiveNoTexture) {
     TextureData d;
     EXPECT_THROW(Texture2D::prepareImage(huge.get(), &d), tv::AssertionFailure);
 }
+
+// The part a whole-picture quad must cover: the texels that are not clear and one texel of
+// gutter, kept inside the picture; the whole picture (empty) when nothing is clear enough to be
+// worth leaving out, when every texel is clear, and for a picture without alpha.
+TEST(TextureImage, DrawnRectCoversTheVisibleTexelsAndAGutter) {
+    struct Case {
+        const char* what;
+        uint32_t w, h;
+        uint32_t x0, y0, x1, y1;  // the visible block, end exclusive; x1 == 0 for none
+        bool alpha;
+        TexelRect want;
+    };
+    const Case cases[] = {
+        {"block in the middle", 64, 96, 10, 20, 30, 50, true, {9, 19, 22, 32}},
+        {"block at the top-left corner", 64, 96, 0, 0, 20, 30, true, {0, 0, 21, 31}},
+        {"block at the bottom-right corner", 64, 96, 40, 60, 64, 96, true, {39, 59, 25, 37}},
+        {"a single texel", 40, 40, 7, 9, 8, 10, true, {6, 8, 3, 3}},
+        {"nearly all visible: not worth it", 64, 64, 2, 2, 62, 62, true, {}},
+        {"everything clear", 32, 32, 0, 0, 0, 0, true, {}},
+        {"no alpha", 64, 96, 10, 20, 30, 50, false, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> px(static_cast<size_t>(c.w) * c.h * 4, 0);
+        for (uint32_t y = c.y0; y < c.y1; ++y) {
+            for (uint32_t x = c.x0; x < c.x1; ++x) {
+                uint8_t* p = &px[(static_cast<size_t>(y) * c.w + x) * 4];
+                p[0] = 200, p[1] = 100, p[2] = 50, p[3] = 255;
+            }
+        }
+        // A faint texel still counts as visible.
+        if (c.x1 != 0) px[(static_cast<size_t>(c.y0) * c.w + c.x0) * 4 + 3] = 1;
+        TextureData d;
+        ASSERT_TRUE(Texture2D::prepareImage(
+            Image::createWithPixels(c.w, c.h, 8, c.alpha ? kImageAlphaLast : kImageAlphaNoneSkipLast,
+                                    ImageColorSpace::RGB, px)
+                .get(),
+            &d))
+            << c.what;
+        EXPECT_EQ((std::array<uint32_t, 4>{d.drawn.x, d.drawn.y, d.drawn.w, d.drawn.h}),
+                  (std::array<uint32_t, 4>{c.want.x, c.want.y, c.want.w, c.want.h}))
+            << c.what;
+    }
+}
