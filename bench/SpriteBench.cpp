@@ -11,6 +11,11 @@
 // ratio to raw (raw time / its time: 1 is as fast as raw). Page faults per frame are counted too,
 // and the main thread's own processor time (_cpu_ms, /raw_cpu): the part the engine's node work
 // adds to, less moved by other load on the machine than the time the rasteriser threads take.
+// BM_WindowedFrame/N is the atlas way as the game draws it (the Director's frame: clear, visit,
+// present; then GL finishes) presented through the window back end into a real X window, against
+// the same frame on the headless back end: rounds alternate between the two, each reports its
+// least block mean, and windowed/headless is the ratio. It needs an X display (run it under
+// `xvfb-run -a -s "-screen 0 1280x1024x24"`); without one it is skipped with the reason.
 // BM_AddChildren/N adds N children with mixed z (or rising z) to a node and to atlas sprite
 // managers and reports the time per child.
 #include <benchmark/benchmark.h>
@@ -19,20 +24,29 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ActionManager.h"
 #include "AtlasSpriteManager.h"
+#include "Clock.h"
 #include "Director.h"
 #include "EngineHarness.h"
+#include "Exception.h"
+#include "GLCache.h"
 #include "GLContext.h"
 #include "GLES.h"
 #include "Log.h"
+#include "RunLoop.h"
+#include "Scene.h"
 #include "Scheduler.h"
 #include "Sprite.h"
+#include "TestSupport.h"
 #include "TextureMgr.h"
+#include "sdl/SDLBackend.h"
 
 namespace {
 
@@ -86,10 +100,14 @@ public:
 class NodeWay : public Way {
 public:
     void frame(int f) override {
-        for (size_t i = 0; i < sprites_.size(); ++i) sprites_[i]->setPosition(placeOf(static_cast<int>(i), f));
+        move(f);
         root_->visit();
         glFinish();
     }
+    void move(int f) {
+        for (size_t i = 0; i < sprites_.size(); ++i) sprites_[i]->setPosition(placeOf(static_cast<int>(i), f));
+    }
+    TarvoNode* root() const { return root_.get(); }
 
 protected:
     tv::RefPtr<TarvoNode> root_ = TarvoNode::node();
@@ -275,6 +293,142 @@ void BM_Frame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Frame)->Arg(2000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A back end used through another that does not own it, so the bench can switch between the
+// headless and the window back end without closing either.
+class Borrowed : public platform::GLBackend {
+public:
+    explicit Borrowed(platform::GLBackend* inner) : inner_(inner) {}
+    const char* name() const override { return inner_->name(); }
+    void* createContext(void* shareWith) override { return inner_->createContext(shareWith); }
+    void destroyContext(void* ctx) override { inner_->destroyContext(ctx); }
+    bool makeCurrent(void* ctx) override { return inner_->makeCurrent(ctx); }
+    void* getProc(const char* name) override { return inner_->getProc(name); }
+    bool present(GLuint framebuffer, int w, int h) override { return inner_->present(framebuffer, w, h); }
+
+private:
+    platform::GLBackend* inner_;
+};
+
+// The Director on a 320 x 480 window of whichever back end is set (the harness's own start
+// would put its headless back end in place).
+class BackendStage {
+public:
+    bool open() {
+        platform::useVirtualClock(true);
+        platform::RunLoop::main().reset();
+        window_ = new platform::Window(tv::Rect(0, 0, 320, 480));
+        try {
+            Director::sharedDirector()->attachInWindow(window_);
+        } catch (const tv::Exception&) {
+            return false;
+        }
+        tv::glcache::setChecked(false);
+        return true;
+    }
+    ~BackendStage() { testing_support::stopEngine(); }
+
+private:
+    tv::RefPtr<platform::Window> window_;
+};
+
+// The least mean frame time of `blocks` blocks of `frames` frames of n atlas sprites, each frame
+// the Director's own (clear, visit, present) followed by glFinish, on whichever back end is set;
+// negative when the engine cannot start on it.
+double bestAtlasFrame(int n, int blocks, int frames, int* f) {
+    BackendStage stage;
+    if (!stage.open()) return -1;
+    Director* director = Director::sharedDirector();
+    auto scene = Scene::node();
+    AtlasWay atlas(n);
+    scene->addChild(atlas.root());
+    director->runWithScene(scene.get());
+    auto frame = [&] {
+        atlas.move(++*f);
+        director->mainLoop();
+        glFinish();
+    };
+    // First-use costs (uploads, the window's first swaps) stay out.
+    for (int i = 0; i < 5; ++i) frame();
+    double best = 1e30;
+    for (int b = 0; b < blocks; ++b) {
+        const auto t0 = Clock::now();
+        for (int i = 0; i < frames; ++i) frame();
+        best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count() / frames);
+    }
+    return best;
+}
+
+void BM_WindowedFrame(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const int scale = static_cast<int>(state.range(1));
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        state.SkipWithError("no display: DISPLAY is not set (run under xvfb-run -a)");
+        return;
+    }
+    std::string why;
+    // Every headless back end shares the one EGL display that its end terminates: the harness's
+    // goes before this bench makes its own, and this one is left in its place at the end.
+    testing_support::ensureHeadlessGL();
+    platform::setGLBackend(nullptr);
+    auto headless = platform::makeHeadlessGLBackend(&why);
+    if (!headless) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    // The window is what is measured: an offscreen driver chosen for the tests must not stand in.
+    const std::string previousDriver = std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "";
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    platform::sdl::WindowConfig config;
+    config.scale = scale;
+    config.title = "Cragmoor bench";
+    auto window = platform::sdl::SDLBackend::create(config, &why);
+    auto restoreDriver = [&previousDriver] {
+        if (previousDriver.empty()) {
+            unsetenv("SDL_VIDEODRIVER");
+        } else {
+            setenv("SDL_VIDEODRIVER", previousDriver.c_str(), 1);
+        }
+    };
+    if (!window) {
+        restoreDriver();
+        platform::setGLBackend(std::move(headless));
+        state.SkipWithError(("no window: " + why).c_str());
+        return;
+    }
+    window->show();
+
+    constexpr int kRounds = 4, kBlocks = 3, kFrames = 60;
+    double best[2] = {1e30, 1e30};
+    platform::GLBackend* backends[2] = {headless.get(), window.get()};
+    int f = 0;
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            for (int k = 0; k < 2; ++k) {
+                platform::setGLBackend(std::make_unique<Borrowed>(backends[k]));
+                const double t = bestAtlasFrame(n, kBlocks, kFrames, &f);
+                platform::GLContext::setCurrentContext(nullptr);
+                if (t < 0) {
+                    state.SkipWithError("the engine could not start");
+                    break;
+                }
+                best[k] = std::min(best[k], t);
+            }
+        }
+    }
+    platform::setGLBackend(std::move(headless));
+    window.reset();
+    restoreDriver();
+    state.counters["headless_ms"] = best[0] * 1e3;
+    state.counters["windowed_ms"] = best[1] * 1e3;
+    state.counters["windowed/headless"] = best[1] / best[0];
+}
+BENCHMARK(BM_WindowedFrame)
+    ->ArgsProduct({{2000}, {1, 2}})
+    ->ArgNames({"n", "scale"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // Adding n children to a node and to atlas sprite managers, then one read of the children (which
 // puts any children still out of order in z order, quads too); ns per child for each, the least of
