@@ -27,8 +27,14 @@ public:
     virtual void destroyContext(void* ctx) = 0;
     virtual bool makeCurrent(void* ctx) = 0;
     virtual void* getProc(const char* name) = 0;
-    // Shows the bound framebuffer's colour contents (w × h pixels). The framebuffer binding on
-    // return is the one on entry.
+    // Shows the bound framebuffer's colour contents (w × h pixels). A back end may change the
+    // framebuffer's colour attachment to a texture of its own to spare later presents a copy;
+    // the framebuffer still shows and reads back the picture drawn into it.
+    // Kept as on entry: the framebuffer binding, the viewport, the three matrix stacks and the
+    // matrix mode (GL_MODELVIEW, as the engine leaves it), the scissor box, the clear colour and
+    // every enable except GL_TEXTURE_2D. Left as the present used them, for the caller to set
+    // again: the client arrays and their pointers, GL_TEXTURE_2D, the 2D texture binding, the
+    // current colour, the blend function and the array buffer binding (0).
     virtual bool present(GLuint framebuffer, int w, int h) = 0;
 };
 
@@ -52,7 +58,7 @@ public:
     // bounds rounded to whole points) and colour format.
     bool renderbufferStorageFromDrawable(GLenum target, const View* drawable);
     // Presents the renderbuffer bound to target (it must be a colour attachment of the bound
-    // framebuffer, as the OpenGL view arranges).
+    // framebuffer, as the OpenGL view arranges). What GL state it leaves changed: GLBackend::present.
     bool presentRenderbuffer(GLenum target);
 
     void* native() const { return native_; }

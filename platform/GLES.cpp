@@ -21,6 +21,8 @@ bool loadGLExtensions(void* (*getProc)(const char*)) {
     load(gl.framebufferRenderbuffer, "glFramebufferRenderbufferOES");
     load(gl.framebufferTexture2D, "glFramebufferTexture2DOES");
     load(gl.checkFramebufferStatus, "glCheckFramebufferStatusOES");
+    load(gl.getFramebufferAttachmentParameteriv, "glGetFramebufferAttachmentParameterivOES");
+    load(gl.isFramebuffer, "glIsFramebufferOES");
     load(gl.genRenderbuffers, "glGenRenderbuffersOES");
     load(gl.bindRenderbuffer, "glBindRenderbufferOES");
     load(gl.deleteRenderbuffers, "glDeleteRenderbuffersOES");

@@ -13,6 +13,8 @@ struct GLExt {
     PFNGLFRAMEBUFFERRENDERBUFFEROESPROC framebufferRenderbuffer = nullptr;
     PFNGLFRAMEBUFFERTEXTURE2DOESPROC framebufferTexture2D = nullptr;
     PFNGLCHECKFRAMEBUFFERSTATUSOESPROC checkFramebufferStatus = nullptr;
+    PFNGLGETFRAMEBUFFERATTACHMENTPARAMETERIVOESPROC getFramebufferAttachmentParameteriv = nullptr;
+    PFNGLISFRAMEBUFFEROESPROC isFramebuffer = nullptr;
     PFNGLGENRENDERBUFFERSOESPROC genRenderbuffers = nullptr;
     PFNGLBINDRENDERBUFFEROESPROC bindRenderbuffer = nullptr;
     PFNGLDELETERENDERBUFFERSOESPROC deleteRenderbuffers = nullptr;
@@ -34,6 +36,8 @@ bool hasGLExtension(const char* name);
 #define glFramebufferRenderbufferOES ::platform::gl.framebufferRenderbuffer
 #define glFramebufferTexture2DOES ::platform::gl.framebufferTexture2D
 #define glCheckFramebufferStatusOES ::platform::gl.checkFramebufferStatus
+#define glGetFramebufferAttachmentParameterivOES ::platform::gl.getFramebufferAttachmentParameteriv
+#define glIsFramebufferOES ::platform::gl.isFramebuffer
 #define glGenRenderbuffersOES ::platform::gl.genRenderbuffers
 #define glBindRenderbufferOES ::platform::gl.bindRenderbuffer
 #define glDeleteRenderbuffersOES ::platform::gl.deleteRenderbuffers

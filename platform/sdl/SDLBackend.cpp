@@ -260,16 +260,21 @@ void* SDLBackend::createContext(void* shareWith) {
 
 void SDLBackend::destroyContext(void* ctx) {
     if (!ctx) return;
-    if (ctx == presentContext_) {
-        if (presentTexture_ && std::this_thread::get_id() == mainThread_) {
+    auto ours = [ctx](const Target& t) { return t.context == ctx; };
+    if (std::any_of(targets_.begin(), targets_.end(), ours)) {
+        // The textures go with the context unless another context shares its objects: free them
+        // here. Only the main thread can make a context current on the window.
+        if (std::this_thread::get_id() == mainThread_) {
             SDL_GLContext prevContext = SDL_GL_GetCurrentContext();
             SDL_Window* prevWindow = SDL_GL_GetCurrentWindow();
-            if (SDL_GL_MakeCurrent(window_, ctx) == 0) glDeleteTextures(1, &presentTexture_);
+            if (SDL_GL_MakeCurrent(window_, ctx) == 0) {
+                for (const Target& t : targets_) {
+                    if (t.context == ctx) glDeleteTextures(1, &t.texture);
+                }
+            }
             if (prevContext != ctx) SDL_GL_MakeCurrent(prevContext ? prevWindow : nullptr, prevContext);
         }
-        presentTexture_ = 0;
-        presentContext_ = nullptr;
-        textureW_ = textureH_ = 0;
+        targets_.erase(std::remove_if(targets_.begin(), targets_.end(), ours), targets_.end());
     }
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(ctx));
 }
@@ -282,182 +287,206 @@ bool SDLBackend::makeCurrent(void* ctx) {
 
 void* SDLBackend::getProc(const char* name) { return SDL_GL_GetProcAddress(name); }
 
-bool SDLBackend::ensurePresentTexture(int w, int h) {
-    void* ctx = SDL_GL_GetCurrentContext();
-    if (ctx != presentContext_) {
-        // A texture of another context is that context's (freed with it).
-        presentContext_ = ctx;
-        presentTexture_ = 0;
-        textureW_ = textureH_ = 0;
-    }
-    if (presentTexture_ && textureW_ >= w && textureH_ >= h) {
-        glBindTexture(GL_TEXTURE_2D, presentTexture_);
-        return true;
-    }
-    if (presentTexture_) glDeleteTextures(1, &presentTexture_);
-    glGenTextures(1, &presentTexture_);
-    glBindTexture(GL_TEXTURE_2D, presentTexture_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    // ES 1.1 only promises power-of-two textures.
-    textureW_ = static_cast<int>(powerOfTwoAtLeast(w));
-    textureH_ = static_cast<int>(powerOfTwoAtLeast(h));
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, textureW_, textureH_, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, nullptr);
-    return glGetError() == GL_NO_ERROR;
-}
-
 namespace {
 
-// Every piece of GL state the present changes, read before and put back after.
-struct SavedState {
-    GLint activeTexture = GL_TEXTURE0, clientActiveTexture = GL_TEXTURE0;
-    GLint texture = 0, arrayBuffer = 0, matrixMode = GL_MODELVIEW, texEnvMode = GL_MODULATE;
-    GLint viewport[4] = {0, 0, 0, 0};
-    GLfloat clearColor[4] = {0, 0, 0, 0}, color[4] = {1, 1, 1, 1};
-    GLfloat projection[16], modelview[16], textureMatrix[16];
-    GLboolean colorMask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
-    struct Array {
-        GLenum cap;
-        GLboolean enabled;
-        GLint size, type, stride, buffer;
-        void* pointer;
-    };
-    Array vertex{GL_VERTEX_ARRAY, 0, 0, 0, 0, 0, nullptr};
-    Array texCoord{GL_TEXTURE_COORD_ARRAY, 0, 0, 0, 0, 0, nullptr};
-    GLboolean colorArray = GL_FALSE, normalArray = GL_FALSE;
-    static constexpr GLenum kCaps[] = {GL_TEXTURE_2D, GL_BLEND,      GL_DEPTH_TEST, GL_SCISSOR_TEST,
-                                       GL_ALPHA_TEST, GL_CULL_FACE,  GL_LIGHTING,   GL_FOG,
-                                       GL_STENCIL_TEST, GL_COLOR_LOGIC_OP};
-    GLboolean caps[sizeof kCaps / sizeof kCaps[0]];
+// Whether the bound framebuffer's colour buffer is the texture.
+bool drawsIntoTexture(GLuint texture) {
+    GLint type = 0, name = 0;
+    glGetFramebufferAttachmentParameterivOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES,
+                                             GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE_OES, &type);
+    if (type != GL_TEXTURE) return false;
+    glGetFramebufferAttachmentParameterivOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES,
+                                             GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME_OES, &name);
+    return static_cast<GLuint>(name) == texture;
+}
 
-    void save() {
-        glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
-        glGetIntegerv(GL_CLIENT_ACTIVE_TEXTURE, &clientActiveTexture);
-        glActiveTexture(GL_TEXTURE0);
-        glClientActiveTexture(GL_TEXTURE0);
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
-        glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
-        glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &texEnvMode);
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
-        glGetFloatv(GL_CURRENT_COLOR, color);
-        glGetFloatv(GL_PROJECTION_MATRIX, projection);
-        glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
-        glGetFloatv(GL_TEXTURE_MATRIX, textureMatrix);
-        glGetBooleanv(GL_COLOR_WRITEMASK, colorMask);
-        for (size_t i = 0; i < std::size(kCaps); ++i) caps[i] = glIsEnabled(kCaps[i]);
-        saveArray(&vertex, GL_VERTEX_ARRAY_SIZE, GL_VERTEX_ARRAY_TYPE, GL_VERTEX_ARRAY_STRIDE,
-                  GL_VERTEX_ARRAY_BUFFER_BINDING, GL_VERTEX_ARRAY_POINTER);
-        saveArray(&texCoord, GL_TEXTURE_COORD_ARRAY_SIZE, GL_TEXTURE_COORD_ARRAY_TYPE,
-                  GL_TEXTURE_COORD_ARRAY_STRIDE, GL_TEXTURE_COORD_ARRAY_BUFFER_BINDING,
-                  GL_TEXTURE_COORD_ARRAY_POINTER);
-        colorArray = glIsEnabled(GL_COLOR_ARRAY);
-        normalArray = glIsEnabled(GL_NORMAL_ARRAY);
-    }
-    static void saveArray(Array* a, GLenum size, GLenum type, GLenum stride, GLenum buffer, GLenum pointer) {
-        a->enabled = glIsEnabled(a->cap);
-        glGetIntegerv(size, &a->size);
-        glGetIntegerv(type, &a->type);
-        glGetIntegerv(stride, &a->stride);
-        glGetIntegerv(buffer, &a->buffer);
-        glGetPointerv(pointer, &a->pointer);
-    }
-    static void setCap(GLenum cap, bool on) { on ? glEnable(cap) : glDisable(cap); }
-    static void setClient(GLenum cap, bool on) { on ? glEnableClientState(cap) : glDisableClientState(cap); }
-
-    void restore() const {
-        glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(vertex.buffer));
-        glVertexPointer(vertex.size, static_cast<GLenum>(vertex.type), vertex.stride, vertex.pointer);
-        glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(texCoord.buffer));
-        glTexCoordPointer(texCoord.size, static_cast<GLenum>(texCoord.type), texCoord.stride, texCoord.pointer);
-        glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
-        setClient(GL_VERTEX_ARRAY, vertex.enabled);
-        setClient(GL_TEXTURE_COORD_ARRAY, texCoord.enabled);
-        setClient(GL_COLOR_ARRAY, colorArray);
-        setClient(GL_NORMAL_ARRAY, normalArray);
-        for (size_t i = 0; i < std::size(kCaps); ++i) setCap(kCaps[i], caps[i]);
-        glColorMask(colorMask[0], colorMask[1], colorMask[2], colorMask[3]);
-        glMatrixMode(GL_TEXTURE);
-        glLoadMatrixf(textureMatrix);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadMatrixf(modelview);
-        glMatrixMode(GL_PROJECTION);
-        glLoadMatrixf(projection);
-        glMatrixMode(static_cast<GLenum>(matrixMode));
-        glColor4f(color[0], color[1], color[2], color[3]);
-        glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
-        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, texEnvMode);
-        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
-        glActiveTexture(static_cast<GLenum>(activeTexture));
-        glClientActiveTexture(static_cast<GLenum>(clientActiveTexture));
-    }
-};
+bool npotTextures() {
+    return hasGLExtension("GL_OES_texture_npot") || hasGLExtension("GL_ARB_texture_non_power_of_two") ||
+           hasGLExtension("GL_APPLE_texture_2D_limited_npot") || hasGLExtension("GL_IMG_texture_npot");
+}
 
 }  // namespace
 
-bool SDLBackend::present(GLuint framebuffer, int w, int h) {
-    if (!window_ || !gl.bindFramebuffer || w <= 0 || h <= 0 || !SDL_GL_GetCurrentContext()) return false;
-    if (std::this_thread::get_id() != mainThread_) return false;
-
-    SavedState saved;
-    saved.save();
-
-    bool ok = ensurePresentTexture(w, h);
-    if (ok) {
-        // The view's framebuffer is bound: copy its picture into the texture.
-        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h);
-
-        glBindFramebufferOES(GL_FRAMEBUFFER_OES, 0);
-        if (swapInterval_ == 0) {
-            swapInterval_ = 1;
-            if (SDL_GL_SetSwapInterval(config_.vsync ? 1 : 0) != 0 && config_.vsync) {
-                tv::log("Window: vsync is not available (%s)", SDL_GetError());
-            }
+void SDLBackend::forgetTargets(void* context, GLuint keep) {
+    for (auto it = targets_.begin(); it != targets_.end();) {
+        // A framebuffer that no longer exists draws into nothing: its texture goes.
+        if (it->context == context && it->framebuffer != keep && !glIsFramebufferOES(it->framebuffer)) {
+            glDeleteTextures(1, &it->texture);
+            it = targets_.erase(it);
+        } else {
+            ++it;
         }
-        updateLayout();
-        const int s = pixelScale_;
-        const GLfloat x0 = std::floor((static_cast<float>(drawableW_) - static_cast<float>(w * s)) / 2);
-        const GLfloat y0 = std::floor((static_cast<float>(drawableH_) - static_cast<float>(h * s)) / 2);
-        const GLfloat x1 = x0 + static_cast<GLfloat>(w * s), y1 = y0 + static_cast<GLfloat>(h * s);
-        const GLfloat u = static_cast<GLfloat>(w) / static_cast<GLfloat>(textureW_);
-        const GLfloat v = static_cast<GLfloat>(h) / static_cast<GLfloat>(textureH_);
-        const GLfloat vertices[] = {x0, y0, x1, y0, x0, y1, x1, y1};
-        const GLfloat texCoords[] = {0, 0, u, 0, 0, v, u, v};
+    }
+}
 
-        glViewport(0, 0, drawableW_, drawableH_);
-        for (GLenum cap : SavedState::kCaps) glDisable(cap);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrthof(0, static_cast<GLfloat>(drawableW_), 0, static_cast<GLfloat>(drawableH_), -1, 1);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glMatrixMode(GL_TEXTURE);
-        glLoadIdentity();
-        glEnable(GL_TEXTURE_2D);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glDisableClientState(GL_COLOR_ARRAY);
-        glDisableClientState(GL_NORMAL_ARRAY);
-        glVertexPointer(2, GL_FLOAT, 0, vertices);
-        glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        SDL_GL_SwapWindow(window_);
+// The target whose texture holds the frame just drawn into the bound framebuffer. A frame drawn
+// into the framebuffer's own colour buffer (its first present, or a framebuffer made again under
+// the same name) is copied into the texture, and the texture then becomes the framebuffer's
+// colour buffer, so later frames need no copy.
+SDLBackend::Target* SDLBackend::targetFor(void* context, GLuint framebuffer, int w, int h) {
+    auto found = std::find_if(targets_.begin(), targets_.end(), [&](const Target& t) {
+        return t.context == context && t.framebuffer == framebuffer;
+    });
+    if (found != targets_.end() && found->drawsInto && found->w == w && found->h == h &&
+        drawsIntoTexture(found->texture)) {
+        return &*found;
+    }
+    if (!glGetFramebufferAttachmentParameterivOES || !glIsFramebufferOES) return nullptr;
+    if (found == targets_.end()) {
+        forgetTargets(context, framebuffer);
+        Target t;
+        t.context = context;
+        t.framebuffer = framebuffer;
+        found = targets_.insert(targets_.end(), t);
+    }
+    Target& t = *found;
+
+    // The texture keeps the framebuffer's colour format.
+    GLint alphaBits = 0, greenBits = 0;
+    glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+    glGetIntegerv(GL_GREEN_BITS, &greenBits);
+    const GLenum format = alphaBits > 0 ? GL_RGBA : GL_RGB;
+    const GLenum type = alphaBits > 0 ? GL_UNSIGNED_BYTE : greenBits == 6 ? GL_UNSIGNED_SHORT_5_6_5 : GL_UNSIGNED_BYTE;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    if (!t.texture || t.w != w || t.h != h || t.format != format || t.type != type) {
+        if (!t.texture) glGenTextures(1, &t.texture);
+        glBindTexture(GL_TEXTURE_2D, t.texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        // ES 1.1 only promises power-of-two textures; with one of the picture's own size a depth
+        // buffer of that size can go with it in the framebuffer.
+        const bool exact = npotTextures();
+        t.texW = exact ? w : static_cast<int>(powerOfTwoAtLeast(w));
+        t.texH = exact ? h : static_cast<int>(powerOfTwoAtLeast(h));
+        t.w = w;
+        t.h = h;
+        t.format = format;
+        t.type = type;
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), t.texW, t.texH, 0, format, type, nullptr);
+    } else {
+        glBindTexture(GL_TEXTURE_2D, t.texture);
+    }
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h);
+    if (glGetError() != GL_NO_ERROR) {
+        glDeleteTextures(1, &t.texture);
+        targets_.erase(found);
+        return nullptr;
     }
 
-    saved.restore();
+    if (t.copyEachFrame) return &t;
+    GLint oldType = 0, oldName = 0;
+    glGetFramebufferAttachmentParameterivOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES,
+                                             GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE_OES, &oldType);
+    glGetFramebufferAttachmentParameterivOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES,
+                                             GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME_OES, &oldName);
+    glFramebufferTexture2DOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, t.texture, 0);
+    t.drawsInto = glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES) == GL_FRAMEBUFFER_COMPLETE_OES;
+    if (!t.drawsInto) {
+        // It cannot draw into a texture (a depth buffer of another size, a format the driver
+        // cannot draw into): it keeps its colour buffer, and each frame is copied.
+        t.copyEachFrame = true;
+        if (oldType == GL_RENDERBUFFER_OES) {
+            glFramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES,
+                                         static_cast<GLuint>(oldName));
+        } else if (oldType == GL_TEXTURE) {
+            glFramebufferTexture2DOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D,
+                                      static_cast<GLuint>(oldName), 0);
+        }
+    }
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    return &t;
+}
+
+void SDLBackend::drawIntoWindow(const Target& t) {
+    if (swapInterval_ == 0) {
+        swapInterval_ = 1;
+        if (SDL_GL_SetSwapInterval(config_.vsync ? 1 : 0) != 0 && config_.vsync) {
+            tv::log("Window: vsync is not available (%s)", SDL_GetError());
+        }
+    }
+    updateLayout();
+    const int s = pixelScale_;
+    const auto dw = static_cast<GLfloat>(drawableW_), dh = static_cast<GLfloat>(drawableH_);
+    const GLfloat x0 = std::floor((dw - static_cast<float>(t.w * s)) / 2);
+    const GLfloat y0 = std::floor((dh - static_cast<float>(t.h * s)) / 2);
+    const GLfloat x1 = x0 + static_cast<GLfloat>(t.w * s), y1 = y0 + static_cast<GLfloat>(t.h * s);
+    const GLfloat u = static_cast<GLfloat>(t.w) / static_cast<GLfloat>(t.texW);
+    const GLfloat v = static_cast<GLfloat>(t.h) / static_cast<GLfloat>(t.texH);
+    const GLfloat picture[] = {x0, y0, x1, y0, x0, y1, x1, y1};
+    const GLfloat texCoords[] = {0, 0, u, 0, 0, v, u, v};
+
+    glViewport(0, 0, drawableW_, drawableH_);
+    glMatrixMode(GL_TEXTURE);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrthof(0, dw, 0, dh, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+
+    // Whatever the blend enable, what is drawn replaces what the window held.
+    glBlendFunc(GL_ONE, GL_ZERO);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    // A window larger than the picture: black around it, drawn rather than cleared so that the
+    // clear colour stays the engine's. Bottom, top, left, right.
+    const GLfloat rects[4][4] = {{0, 0, dw, y0}, {0, y1, dw, dh}, {0, y0, x0, y1}, {x1, y0, dw, y1}};
+    GLfloat border[4 * 12];
+    int corners = 0;
+    for (const auto& r : rects) {
+        if (r[2] <= r[0] || r[3] <= r[1]) continue;
+        const GLfloat tri[12] = {r[0], r[1], r[2], r[1], r[0], r[3], r[2], r[1], r[2], r[3], r[0], r[3]};
+        std::copy(std::begin(tri), std::end(tri), border + corners * 2);
+        corners += 6;
+    }
+    if (corners > 0) {
+        glDisable(GL_TEXTURE_2D);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glColor4f(0, 0, 0, 1);
+        glVertexPointer(2, GL_FLOAT, 0, border);
+        glDrawArrays(GL_TRIANGLES, 0, corners);
+    }
+    glColor4f(1, 1, 1, 1);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, t.texture);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, picture);
+    glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    SDL_GL_SwapWindow(window_);
+
+    glMatrixMode(GL_TEXTURE);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+
+bool SDLBackend::present(GLuint framebuffer, int w, int h) {
+    if (!window_ || !gl.bindFramebuffer || w <= 0 || h <= 0) return false;
+    void* context = SDL_GL_GetCurrentContext();
+    if (!context || std::this_thread::get_id() != mainThread_) return false;
+
+    Target* target = targetFor(context, framebuffer, w, h);
+    if (!target) return false;
+    // The one piece of state that is read: the engine sets its viewport only when its
+    // projection changes.
+    GLint viewport[4] = {0, 0, w, h};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glBindFramebufferOES(GL_FRAMEBUFFER_OES, 0);
+    drawIntoWindow(*target);
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     glBindFramebufferOES(GL_FRAMEBUFFER_OES, framebuffer);
-    return ok;
+    return true;
 }
 
 }  // namespace platform::sdl

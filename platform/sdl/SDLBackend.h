@@ -3,10 +3,13 @@
 // 16-bit colour).
 //
 // The engine never draws into the window itself: it draws into the OpenGL view's framebuffer
-// object (the point space, 320 x 480). Presenting copies that picture into a texture, draws it
-// into the window scaled by a whole factor with nearest filtering, centred on black, swaps, and
-// puts back every piece of GL state it touched, so the engine's state conventions hold across
-// the present.
+// object (the point space, 320 x 480). The first time a framebuffer is presented, its picture is
+// copied into a texture of the back end's, and that texture then takes the place of the
+// framebuffer's colour buffer: every later frame is drawn straight into it, and presenting only
+// draws it into the window scaled by a whole factor with nearest filtering, centred on black,
+// and swaps. The present keeps the GL state the engine does not set again every frame (matrices,
+// viewport, scissor, clear colour, enables other than GL_TEXTURE_2D, the framebuffer binding);
+// what a draw sets anyway is left as the present had it (see GLBackend::present).
 //
 // Window coordinates (what SDL's mouse events use) and drawable pixels differ on high-DPI
 // screens; the point space maps onto drawable pixels by the whole factor and onto window
@@ -16,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "GLContext.h"
 #include "Types.h"
@@ -66,7 +70,10 @@ public:
 private:
     SDLBackend() = default;
     bool init(const WindowConfig& config, std::string* whyNot);
-    bool ensurePresentTexture(int w, int h);
+    struct Target;
+    Target* targetFor(void* context, GLuint framebuffer, int w, int h);
+    void drawIntoWindow(const Target& target);
+    void forgetTargets(void* context, GLuint keep);
 
     WindowConfig config_;
     SDL_Window* window_ = nullptr;
@@ -80,10 +87,19 @@ private:
     tv::Point windowOffset_;
     tv::Size windowSize_;
 
-    // The texture the frame is copied into, owned by the context it was made in.
-    void* presentContext_ = nullptr;
-    GLuint presentTexture_ = 0;
-    int textureW_ = 0, textureH_ = 0;
+    // Per context and framebuffer presented in it, the texture its frames are drawn into.
+    struct Target {
+        void* context = nullptr;
+        GLuint framebuffer = 0;
+        GLuint texture = 0;
+        int texW = 0, texH = 0;  // the texture's size; the picture is its lower-left w x h
+        int w = 0, h = 0;
+        GLenum format = 0, type = 0;
+        bool drawsInto = false;
+        // The framebuffer could not draw into the texture: every frame is copied.
+        bool copyEachFrame = false;
+    };
+    std::vector<Target> targets_;
 };
 
 }  // namespace platform::sdl

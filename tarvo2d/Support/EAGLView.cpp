@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "GLCache.h"
+
 tv::RefPtr<EAGLView> EAGLView::create(tv::Rect frame, const char* format, uint32_t depthFormat, bool retained) {
     tv::RefPtr<EAGLView> v(new EAGLView(frame));
     if (!v->init(format, depthFormat, retained)) return nullptr;
@@ -156,6 +158,9 @@ void EAGLView::swapBuffers() {
     if (!context_->presentRenderbuffer(GL_RENDERBUFFER_OES)) {
         std::printf("Failed to swap renderbuffer in %s\n", "-[EAGLView swapBuffers]");
     }
+    // Presenting may draw, and leaves the state every engine draw sets for itself (client arrays,
+    // GL_TEXTURE_2D, colour, blend function) as it used it: the record starts over, GL at rest.
+    tv::glcache::reset();
     if (old != context_.get()) platform::GLContext::setCurrentContext(old);
 }
 
