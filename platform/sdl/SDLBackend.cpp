@@ -103,7 +103,92 @@ GLuint powerOfTwoAtLeast(int v) {
     return p;
 }
 
+// The GLX names the window back end uses, with the values the GLX specification gives them (the
+// GLX header would bring desktop GL's declarations along with it).
+namespace glx {
+constexpr int kDoublebuffer = 5, kDepthSize = 12, kStencilSize = 13;
+constexpr int kVisualId = 0x800B, kDrawableType = 0x8010, kRenderType = 0x8011, kXRenderable = 0x8012;
+constexpr int kWindowBit = 1, kRgbaBit = 1;
+constexpr int kContextMajorVersion = 0x2091, kContextMinorVersion = 0x2092, kContextProfileMask = 0x9126;
+constexpr int kContextEsProfileBit = 4;
+}  // namespace glx
+
+void setWindowAttributes(bool es) {
+    SDL_GL_ResetAttributes();
+    if (es) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    }
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 6);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
 }  // namespace
+
+// OpenGL ES 1 contexts made through GLX on the window. The functions come through
+// SDL_GL_GetProcAddress, as SDL has loaded the GL library for the window, and Xlib's from the
+// library SDL has loaded.
+struct SDLBackend::Glx {
+    Display* display = nullptr;
+    void* config = nullptr;  // the GLXFBConfig of the window's visual
+    void* (*createContextAttribs)(Display*, void*, void*, Bool, const int*) = nullptr;
+    Bool (*makeCurrent)(Display*, unsigned long, void*) = nullptr;
+
+    // Null when GLX cannot make OpenGL ES contexts for the window.
+    static std::unique_ptr<Glx> open(SDL_Window* window) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+        auto g = std::make_unique<Glx>();
+        g->display = info.info.x11.display;
+        const int screen = DefaultScreen(g->display);
+        auto queryExtensions =
+            reinterpret_cast<const char* (*)(Display*, int)>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
+        auto chooseConfig = reinterpret_cast<void** (*)(Display*, int, const int*, int*)>(
+            SDL_GL_GetProcAddress("glXChooseFBConfig"));
+        auto configAttrib =
+            reinterpret_cast<int (*)(Display*, void*, int, int*)>(SDL_GL_GetProcAddress("glXGetFBConfigAttrib"));
+        g->createContextAttribs = reinterpret_cast<decltype(g->createContextAttribs)>(
+            SDL_GL_GetProcAddress("glXCreateContextAttribsARB"));
+        g->makeCurrent = reinterpret_cast<decltype(g->makeCurrent)>(SDL_GL_GetProcAddress("glXMakeCurrent"));
+        void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+        auto windowAttributes =
+            x11 ? reinterpret_cast<decltype(&XGetWindowAttributes)>(dlsym(x11, "XGetWindowAttributes")) : nullptr;
+        auto xFree = x11 ? reinterpret_cast<decltype(&XFree)>(dlsym(x11, "XFree")) : nullptr;
+        const char* extensions = queryExtensions ? queryExtensions(g->display, screen) : nullptr;
+        XWindowAttributes attributes{};
+        const bool usable = extensions && std::strstr(extensions, "GLX_EXT_create_context_es_profile") &&
+                            chooseConfig && configAttrib && g->createContextAttribs && g->makeCurrent &&
+                            windowAttributes && xFree &&
+                            windowAttributes(g->display, info.info.x11.window, &attributes) && attributes.visual;
+        if (usable) {
+            // The configuration of the window's own visual, without a depth buffer: the present
+            // draws into the window with the engine's depth test left as it is.
+            const int wanted[] = {glx::kXRenderable, True, glx::kDrawableType, glx::kWindowBit,
+                                  glx::kRenderType,  glx::kRgbaBit, glx::kDoublebuffer, True, None};
+            int n = 0;
+            void** configs = chooseConfig(g->display, screen, wanted, &n);
+            for (int i = 0; i < n && !g->config; ++i) {
+                int visual = 0, depth = -1, stencil = -1;
+                configAttrib(g->display, configs[i], glx::kVisualId, &visual);
+                configAttrib(g->display, configs[i], glx::kDepthSize, &depth);
+                configAttrib(g->display, configs[i], glx::kStencilSize, &stencil);
+                if (static_cast<VisualID>(visual) == attributes.visual->visualid && depth == 0 && stencil == 0) {
+                    g->config = configs[i];
+                }
+            }
+            if (configs) xFree(configs);
+        }
+        if (x11) dlclose(x11);
+        return g->config ? std::move(g) : nullptr;
+    }
+};
 
 int fitScale(tv::Size points, int w, int h) {
     if (points.width <= 0 || points.height <= 0) return 1;
@@ -149,18 +234,6 @@ bool SDLBackend::init(const WindowConfig& config, std::string* why) {
         return false;
     }
 
-    SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 6);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-
     int scale = config.scale;
     if (scale <= 0) {
         SDL_Rect usable{0, 0, 0, 0};
@@ -170,23 +243,46 @@ bool SDLBackend::init(const WindowConfig& config, std::string* why) {
     }
     const int w = static_cast<int>(config.points.width) * scale;
     const int h = static_cast<int>(config.points.height) * scale;
+    auto openWindow = [&](bool es) {
+        setWindowAttributes(es);
+        window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI |
+                                       SDL_WINDOW_RESIZABLE);
+        return window_ != nullptr;
+    };
     // On failure the X errors stay silenced: the process ends with our line.
     XErrorsSilenced silenced;
     StderrHeldBack heldBack;
-    window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI |
-                                   SDL_WINDOW_RESIZABLE);
-    if (!window_) {
+    // On X11, SDL makes OpenGL ES 1 contexts through EGL, whose software rasteriser sends every
+    // swapped frame through the X connection; GLX hands it over in shared memory, several times
+    // faster. A window for desktop GL gets GLX, and its ES contexts are made here; where GLX
+    // cannot, SDL's own way is taken.
+    if (driver && std::strcmp(driver, "x11") == 0 && openWindow(false)) {
+        glx_ = Glx::open(window_);
+        if (!glx_ || !probeContext().empty()) {
+            glx_.reset();
+            SDL_DestroyWindow(window_);
+            window_ = nullptr;
+        }
+    }
+    if (!window_ && !openWindow(true)) {
         *why = std::string("no OpenGL ES driver for the window (") + SDL_GetError() + ")";
         return false;
     }
+    if (!glx_) {
+        *why = probeContext();
+        if (!why->empty()) return false;
+    }
+    silenced.restore(window_);
+    updateLayout();
+    return true;
+}
 
-    // Probe: the engine needs ES 1.1 with framebuffer objects.
+std::string SDLBackend::probeContext() {
+    // The engine needs ES 1.1 with framebuffer objects.
     void* probe = createContext(nullptr);
     if (!probe) {
-        *why = std::string("no OpenGL ES 1.1 driver: SDL could not create an ES 1.1 context (") + SDL_GetError() +
-               ")";
-        return false;
+        return std::string("no OpenGL ES 1.1 driver: SDL could not create an ES 1.1 context (") + SDL_GetError() + ")";
     }
     SDL_GL_MakeCurrent(window_, probe);
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -197,16 +293,10 @@ bool SDLBackend::init(const WindowConfig& config, std::string* why) {
     SDL_GL_MakeCurrent(nullptr, nullptr);
     SDL_GL_DeleteContext(probe);
     if (v.rfind("OpenGL ES-C", 0) != 0 || v.find(" 1.") == std::string::npos) {
-        *why = "no OpenGL ES 1.1 driver: the context made is \"" + v + "\"";
-        return false;
+        return "no OpenGL ES 1.1 driver: the context made is \"" + v + "\"";
     }
-    if (!fbo) {
-        *why = "the OpenGL ES 1.1 driver lacks framebuffer objects (GL_OES_framebuffer_object)";
-        return false;
-    }
-    silenced.restore(window_);
-    updateLayout();
-    return true;
+    if (!fbo) return "the OpenGL ES 1.1 driver lacks framebuffer objects (GL_OES_framebuffer_object)";
+    return "";
 }
 
 SDLBackend::~SDLBackend() {
@@ -247,6 +337,15 @@ bool SDLBackend::updateLayout() {
 
 void* SDLBackend::createContext(void* shareWith) {
     if (!window_) return nullptr;
+    if (glx_) {
+        const int attributes[] = {glx::kContextMajorVersion, 1, glx::kContextMinorVersion, 1,
+                                  glx::kContextProfileMask, glx::kContextEsProfileBit, None};
+        // A context GLX refuses is told by an X error, which would otherwise end the process.
+        XErrorsSilenced silenced;
+        void* c = glx_->createContextAttribs(glx_->display, glx_->config, shareWith, True, attributes);
+        silenced.restore(window_);
+        return c;
+    }
     SDL_GLContext prevContext = SDL_GL_GetCurrentContext();
     SDL_Window* prevWindow = SDL_GL_GetCurrentWindow();
     if (shareWith && shareWith != prevContext && SDL_GL_MakeCurrent(window_, shareWith) != 0) return nullptr;
@@ -280,9 +379,11 @@ void SDLBackend::destroyContext(void* ctx) {
 }
 
 bool SDLBackend::makeCurrent(void* ctx) {
+    const bool mainThread = std::this_thread::get_id() == mainThread_;
+    // SDL makes a GLX context current only with a window.
+    if (glx_ && !mainThread) return glx_->makeCurrent(glx_->display, None, ctx) == True;
     if (!ctx) return SDL_GL_MakeCurrent(nullptr, nullptr) == 0;
-    SDL_Window* w = std::this_thread::get_id() == mainThread_ ? window_ : nullptr;
-    return SDL_GL_MakeCurrent(w, static_cast<SDL_GLContext>(ctx)) == 0;
+    return SDL_GL_MakeCurrent(mainThread ? window_ : nullptr, static_cast<SDL_GLContext>(ctx)) == 0;
 }
 
 void* SDLBackend::getProc(const char* name) { return SDL_GL_GetProcAddress(name); }

@@ -70,6 +70,9 @@ public:
 private:
     SDLBackend() = default;
     bool init(const WindowConfig& config, std::string* whyNot);
+    // Empty when a context made on the window is OpenGL ES 1.1 with framebuffer objects; else
+    // what is missing.
+    std::string probeContext();
     struct Target;
     Target* targetFor(void* context, GLuint framebuffer, int w, int h);
     void drawIntoWindow(const Target& target);
@@ -79,6 +82,8 @@ private:
     SDL_Window* window_ = nullptr;
     bool videoStarted_ = false;
     std::thread::id mainThread_;
+    struct Glx;
+    std::unique_ptr<Glx> glx_;  // set when the contexts are made through GLX
     int swapInterval_ = 0;
 
     int pixelScale_ = 1;
