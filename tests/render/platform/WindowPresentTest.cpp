@@ -2,7 +2,9 @@
 // is read from the X server and compared with the view's framebuffer: frame after frame (the
 // first present and the ones after it work differently), across a surface made again at another
 // size, and between two contexts. The engine's frame after a present must be drawn as if nothing
-// had been presented: the state it does not set again every frame is the present's to keep.
+// had been presented: the state it does not set again every frame is the present's to keep. A
+// context made current on another thread (the texture cache's loader), where there is no window,
+// uploads for the contexts it shares with.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -13,6 +15,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Director.h"
@@ -348,6 +351,54 @@ TEST_F(WindowPresentTest, EachContextShowsItsOwnFramebufferEvenMadeAgainAndTakes
     EXPECT_FALSE(glIsTexture(static_cast<GLuint>(texture)));
     glDeleteFramebuffersOES(1, &b.framebuffer);
     glDeleteRenderbuffersOES(1, &b.renderbuffer);
+    platform::GLContext::setCurrentContext(nullptr);
+}
+
+TEST_F(WindowPresentTest, AContextOfTheGroupUploadsOnAnotherThreadWithoutTheWindow) {
+    Surface a;
+    ASSERT_TRUE(a.make(nullptr));
+    auto loader = platform::GLContext::create(platform::kRenderingAPIOpenGLES1, a.context.get());
+    ASSERT_TRUE(loader);
+    GLuint texture = 0;
+    bool current = false, released = false;
+    std::thread([&] {
+        platform::GLBackend* backend = platform::glBackend();
+        current = backend->makeCurrent(loader->native());
+        if (!current) return;
+        const uint8_t green[4] = {20, 220, 40, 255};
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, green);
+        glFinish();
+        released = backend->makeCurrent(nullptr);
+    }).join();
+    ASSERT_TRUE(current) << "no context can be made current on another thread";
+    EXPECT_TRUE(released);
+
+    // Drawn with in the window's context: the whole view turns green.
+    platform::GLContext::setCurrentContext(a.context.get());
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const GLfloat corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    const GLfloat texCoords[] = {0, 0, 1, 0, 0, 1, 1, 1};
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, corners);
+    glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisable(GL_TEXTURE_2D);
+    glBindRenderbufferOES(GL_RENDERBUFFER_OES, a.renderbuffer);
+    EXPECT_TRUE(a.context->presentRenderbuffer(GL_RENDERBUFFER_OES));
+    const Picture view{320, 480, platform::readFramebufferRGBA(320, 480)};
+    const uint8_t* px = view.at(160, 240);
+    EXPECT_TRUE(px[0] < 40 && px[1] > 200 && px[2] < 60) << describe(px);
+    expectWindowShows(view);
+    glDeleteTextures(1, &texture);
     platform::GLContext::setCurrentContext(nullptr);
 }
 
