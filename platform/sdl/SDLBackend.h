@@ -1,6 +1,8 @@
 #pragma once
 // The windowed back end: an SDL2 window with a real OpenGL ES 1.1 context (no depth buffer,
-// 16-bit colour).
+// at least 16-bit colour). On X11 the contexts are made through GLX where it can make OpenGL ES
+// contexts (a software rasteriser's swap then goes through shared memory), else through SDL's
+// own EGL.
 //
 // The engine never draws into the window itself: it draws into the OpenGL view's framebuffer
 // object (the point space, 320 x 480). The first time a framebuffer is presented, its picture is

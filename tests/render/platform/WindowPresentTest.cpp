@@ -104,10 +104,14 @@ protected:
         ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
         xDisplay_ = info.info.x11.display;
         xWindow_ = info.info.x11.window;
-        getImage_ = reinterpret_cast<GetImage>(dlsym(RTLD_DEFAULT, "XGetImage"));
-        ASSERT_TRUE(getImage_) << "Xlib is not loaded";
+        // Xlib as SDL loaded it for the window.
+        xlib_ = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+        ASSERT_TRUE(xlib_) << "Xlib is not loaded";
+        getImage_ = reinterpret_cast<GetImage>(dlsym(xlib_, "XGetImage"));
+        ASSERT_TRUE(getImage_);
     }
     void TearDown() override {
+        if (xlib_) dlclose(xlib_);
         if (engine_) testing_support::stopEngine();
         if (!window_) return;
         platform::GLContext::setCurrentContext(nullptr);
@@ -192,6 +196,7 @@ private:
     platform::sdl::SDLBackend* window_ = nullptr;
     Display* xDisplay_ = nullptr;
     Window xWindow_ = 0;
+    void* xlib_ = nullptr;
     GetImage getImage_ = nullptr;
     tv::RefPtr<platform::Window> engineWindow_;
     bool engine_ = false;
