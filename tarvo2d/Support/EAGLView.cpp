@@ -152,6 +152,8 @@ void EAGLView::touchesCancelled(const platform::TouchSet& t, platform::Event* e)
 }
 
 void EAGLView::swapBuffers() {
+    // Quads still gathered belong to the frame being shown (and to the context they were made in).
+    tv::glcache::flush();
     platform::GLContext* old = platform::GLContext::currentContext();
     if (old != context_.get()) platform::GLContext::setCurrentContext(context_);
     glBindRenderbufferOES(GL_RENDERBUFFER_OES, renderbuffer_);
@@ -165,6 +167,7 @@ void EAGLView::swapBuffers() {
 }
 
 std::vector<uint8_t> EAGLView::readPixels() {
+    tv::glcache::flush();
     platform::GLContext* old = platform::GLContext::currentContext();
     if (old != context_.get()) platform::GLContext::setCurrentContext(context_);
     GLint oldFb = 0;

@@ -480,7 +480,7 @@ TEST(StartTest, LeftoversOfUnfinishedSavesGoAndACleanRunPrintsNothing) {
 
 TEST(StartTest, AScriptThatIsNoRegularFileIsRefusedBeforeTheStart) {
     testing_support::TempDir dir;
-    for (const std::string script : {dir.path(), std::string("/dev/zero")}) {  // a folder; endless
+    for (const std::string& script : {dir.path(), std::string("/dev/zero")}) {  // a folder; endless
         Outcome o = runHeadless(dir, {"--script", script, "--data", dir.path() + "/data"});
         EXPECT_EQ(o.status, 1);
         EXPECT_EQ(o.err, "cragmoor: " + script + ": the script is not a regular file\n");
