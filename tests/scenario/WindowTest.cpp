@@ -197,9 +197,20 @@ protected:
     std::optional<Geometry> startGame(std::vector<std::string> extra) {
         std::vector<std::string> args{TV_GAME_BINARY, "--data", dir.path() + "/data"};
         args.insert(args.end(), extra.begin(), extra.end());
-        game = spawn(args, {{"DISPLAY", xvfb.display()}, {"SDL_VIDEODRIVER", "x11"}, {"WAYLAND_DISPLAY", {}}},
-                     dir.path() + "/out.txt", dir.path() + "/err.txt");
-        return findWindow(xvfb.display(), std::chrono::seconds(20));
+        std::optional<Geometry> shown;
+        for (int attempt = 0; attempt < 2 && !shown; ++attempt) {
+            game = spawn(args, {{"DISPLAY", xvfb.display()}, {"SDL_VIDEODRIVER", "x11"}, {"WAYLAND_DISPLAY", {}}},
+                         dir.path() + "/out.txt", dir.path() + "/err.txt");
+            shown = findWindow(xvfb.display(), std::chrono::seconds(20));
+            // A loaded machine's virtual server may turn a client away for a moment; a game that
+            // ended at once finding no display is started once more.
+            if (shown || readText(dir.path() + "/err.txt").find("no display") == std::string::npos) break;
+            std::optional<int> ended = waitFor(game, std::chrono::seconds(0));
+            if (!ended) break;
+            game = -1;
+            std::fprintf(stderr, "the game found no display on %s; starting it again\n", xvfb.display().c_str());
+        }
+        return shown;
     }
     // Grabs the window until the first frames have reached it.
     std::optional<Picture> grabShownScene(const Geometry& g) {

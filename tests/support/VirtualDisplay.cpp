@@ -100,7 +100,19 @@ bool Xvfb::start(const std::string& screen, std::string* why) {
         return false;
     }
     display_ = ":" + number.substr(0, number.find('\n'));
-    return true;
+    // The number is written once the server listens; on a loaded machine a client may still be
+    // turned away for a moment, so the server counts as up once a client has been served.
+    deadline = Clock::now() + std::chrono::seconds(15);
+    for (;;) {
+        pid_t probe = spawn({"/usr/bin/xwininfo", "-root", "-display", display_}, {}, "/dev/null", "/dev/null");
+        std::optional<int> status = waitFor(probe, std::chrono::seconds(5));
+        if (!status) killAndReap(probe);
+        if (status && *status == 0) return true;
+        if (Clock::now() >= deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    *why = "Xvfb on " + display_ + " serves no client";
+    return false;
 }
 
 Xvfb::~Xvfb() {
