@@ -10,13 +10,13 @@
 // to rest before any other code runs (a node's own draw that does not use the cache, a grid) and
 // when the outermost walk ends. A cached draw made outside any walk rests at once.
 //
-// Texture nodes do not draw at once: their quads, corners already through the model-view
-// matrix, are gathered into a batch drawn in one call, and the batch is drawn before anything
-// else touches GL: a change of texture or blend function, any other setter here, direct GL, the
-// end of the outermost walk.
+// Inside a walk texture nodes do not draw at once: their quads are gathered into a batch drawn in
+// one call, and the batch is drawn before anything else touches GL: a change of texture or blend
+// function, any other setter here, a draw that needs GL's matrix, direct GL, the end of the
+// outermost walk, the view's present or read-back. Outside any walk a quad is drawn at once.
 //
 // Inside a walk the model-view matrix is kept here too, on the CPU, starting from GL's: GL gets
-// it only when a draw needs it (direct GL, an atlas). Outside any walk, and so in direct code,
+// it only when a draw needs it (direct GL, an atlas, a colour layer). Outside any walk, and so in direct code,
 // the matrix calls here are GL's own. Direct code may change GL's matrices itself: they are read
 // back when that code ends. A batched corner is put through projection and model-view here, in
 // GL's own order of arithmetic, and drawn with both GL matrices the identity, so it lands on the
@@ -48,7 +48,7 @@ void reset();
 void drawn();
 
 // A texture node's quad for the batch; corners lower left, lower right, upper left, upper right
-// in the node's own space, put through the model-view matrix here.
+// in the node's own space, put through the matrices here.
 void drawQuad(unsigned texture, tvBlendFunc blend, const tvVertex2F corners[4], const tvTex2F coords[4],
               tvColor4B color);
 // Draws the batch now, if there is one.
