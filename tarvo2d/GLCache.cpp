@@ -217,11 +217,12 @@ void drawQuad(unsigned texture, tvBlendFunc blend, const tvVertex2F corners[4], 
     const float* mvp = mv.mvp;
     float outside[16];
     if (g.walkDepth == 0) {
-        // Outside a walk GL holds the matrices.
-        float modelview[16], projection[16];
+        // Outside a walk GL holds the matrices; the quad is drawn at once, with this projection.
+        float modelview[16];
         glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
-        glGetFloatv(GL_PROJECTION_MATRIX, projection);
-        multiplyInto(outside, projection, modelview);
+        glGetFloatv(GL_PROJECTION_MATRIX, mv.projection);
+        mv.mvpSerial = 0;
+        multiplyInto(outside, mv.projection, modelview);
         mvp = outside;
     } else if (mv.mvpSerial != top().serial) {
         multiplyInto(mv.mvp, mv.projection, top().m);
@@ -267,13 +268,8 @@ void flush() {
     clientStates(true, true, true);
     texture2D(true);
     blendFunc(batch.blend);
-    // The corners are in clip coordinates already.
-    float outside[16];
-    const float* projection = mv.projection;
-    if (g.walkDepth == 0) {
-        glGetFloatv(GL_PROJECTION_MATRIX, outside);
-        projection = outside;
-    }
+    // The corners are in clip coordinates already. GL's projection is the one they went
+    // through: the walk's, or the one read for a quad drawn outside any walk.
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
@@ -288,7 +284,7 @@ void flush() {
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, batch.indices.data());
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
-    glLoadMatrixf(projection);
+    glLoadMatrixf(mv.projection);
     glMatrixMode(GL_MODELVIEW);
     // The colour array leaves the current colour undefined: the recorded one is set again.
     if (g.checked) glColorPointer(4, GL_UNSIGNED_BYTE, 0, kNoColorArray);

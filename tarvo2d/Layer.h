@@ -67,7 +67,6 @@ public:
     void changeWidth(float w, float h);
 
     void draw() override;
-    bool drawsThroughGLCache() const override { return true; }
 
     // Corners (0, 0), (w, 0), (0, h), (w, h) as x, y pairs, and their colours r, g, b, a.
     const float* squareVertices() const { return squareVertices_; }

@@ -260,65 +260,77 @@ bool columnClear(const TextureData& d, uint32_t bytes, uint32_t x) {
 
 void TextureMgr::loadPack(Pack* pack) {
     pack->tried = true;
-    struct Part {
+    struct Member {
         const std::string* path;
         TextureData data;
         uint32_t y = 0;
     };
-    std::vector<Part> parts;
+    // Read once: what cannot join the sheet is cached on its own texture here.
+    std::vector<Member> joined, alone;
     uint32_t width = 0, height = 0, bytes = 0;
     for (const std::string& path : pack->paths) {
         if (textures_.count(path) || endsWithPVR(path)) continue;
         std::string file;
         if (FileUtils::fullPathFromRelativePath(path, &file).empty() || file.empty()) continue;
         tv::RefPtr<Image> image = readPicture(path, file);
-        Part part{&path, {}, 0};
-        if (!image || !Texture2D::prepareImage(image.get(), &part.data)) continue;
-        const TextureData& d = part.data;
-        if (d.compressedFormat || d.levels.size() != 1) continue;
-        if (!parts.empty() && (d.format != parts[0].data.format ||
-                               d.premultipliedAlpha != parts[0].data.premultipliedAlpha)) {
+        Member member{&path, {}, 0};
+        if (!image || !Texture2D::prepareImage(image.get(), &member.data)) continue;
+        const TextureData& d = member.data;
+        const size_t texelCount = static_cast<size_t>(d.pixelsWide) * d.pixelsHigh;
+        const bool plain = !d.compressedFormat && d.levels.size() == 1 && texelCount != 0 &&
+                           d.levels[0].size() % texelCount == 0;
+        const bool alike = joined.empty() || (d.format == joined[0].data.format &&
+                                              d.premultipliedAlpha == joined[0].data.premultipliedAlpha);
+        if (!plain || !alike) {
+            alone.push_back(std::move(member));
             continue;
         }
-        const size_t texelCount = static_cast<size_t>(d.pixelsWide) * d.pixelsHigh;
-        if (texelCount == 0 || d.levels[0].size() % texelCount != 0) continue;
-        if (!parts.empty() && d.levels[0].size() / texelCount != bytes) continue;
         bytes = static_cast<uint32_t>(d.levels[0].size() / texelCount);
         // Sampling at the picture's edges must meet what it met on its own texture: clamping
         // repeats the top row (and the bottom row and right column where the content fills its
         // texture), while in the sheet these edges meet the neighbouring block.
         const uint32_t contentW = static_cast<uint32_t>(d.contentSize.width);
         const uint32_t contentH = static_cast<uint32_t>(d.contentSize.height);
-        if (!rowClear(d, bytes, 0)) continue;
-        if (contentH == d.pixelsHigh && !rowClear(d, bytes, contentH - 1)) continue;
-        if (contentW == d.pixelsWide && !columnClear(d, bytes, contentW - 1)) continue;
-        if (!fitsInTexture(std::max(width, d.pixelsWide), height + d.pixelsHigh)) continue;
-        part.y = height;
+        const bool edgesClear = rowClear(d, bytes, 0) && (contentH != d.pixelsHigh || rowClear(d, bytes, contentH - 1)) &&
+                                (contentW != d.pixelsWide || columnClear(d, bytes, contentW - 1));
+        if (!edgesClear || !fitsInTexture(std::max(width, d.pixelsWide), height + d.pixelsHigh)) {
+            alone.push_back(std::move(member));
+            continue;
+        }
+        member.y = height;
         height += d.pixelsHigh;
         width = std::max(width, d.pixelsWide);
-        parts.push_back(std::move(part));
+        joined.push_back(std::move(member));
     }
-    if (parts.size() < 2) return;
-    TextureData sheet;
-    sheet.format = parts[0].data.format;
-    sheet.premultipliedAlpha = parts[0].data.premultipliedAlpha;
-    sheet.pixelsWide = texturePowerOfTwo(width);
-    sheet.pixelsHigh = texturePowerOfTwo(height);
-    sheet.contentSize = tv::Size(static_cast<float>(sheet.pixelsWide), static_cast<float>(sheet.pixelsHigh));
-    std::vector<uint8_t> texels(static_cast<size_t>(sheet.pixelsWide) * sheet.pixelsHigh * bytes, 0);
-    for (const Part& part : parts) {
-        const TextureData& d = part.data;
-        for (uint32_t y = 0; y < d.pixelsHigh; ++y) {
-            std::copy_n(d.levels[0].data() + static_cast<size_t>(y) * d.pixelsWide * bytes,
-                        static_cast<size_t>(d.pixelsWide) * bytes,
-                        texels.data() + (static_cast<size_t>(part.y + y) * sheet.pixelsWide) * bytes);
+    tv::RefPtr<Texture2D> sheet;
+    if (joined.size() >= 2) {
+        TextureData data;
+        data.format = joined[0].data.format;
+        data.premultipliedAlpha = joined[0].data.premultipliedAlpha;
+        data.pixelsWide = texturePowerOfTwo(width);
+        data.pixelsHigh = texturePowerOfTwo(height);
+        data.contentSize = tv::Size(static_cast<float>(data.pixelsWide), static_cast<float>(data.pixelsHigh));
+        std::vector<uint8_t> texels(static_cast<size_t>(data.pixelsWide) * data.pixelsHigh * bytes, 0);
+        for (const Member& m : joined) {
+            const TextureData& d = m.data;
+            for (uint32_t y = 0; y < d.pixelsHigh; ++y) {
+                std::copy_n(d.levels[0].data() + static_cast<size_t>(y) * d.pixelsWide * bytes,
+                            static_cast<size_t>(d.pixelsWide) * bytes,
+                            texels.data() + (static_cast<size_t>(m.y + y) * data.pixelsWide) * bytes);
+            }
+        }
+        data.levels.push_back(std::move(texels));
+        sheet = Texture2D::createWithTextureData(data);
+    }
+    for (const Member& m : joined) {
+        if (sheet) {
+            textures_[*m.path] = Texture2D::createRegion(sheet.get(), m.data.contentSize, 0, m.y, m.data.drawn);
+        } else {
+            alone.push_back(m);
         }
     }
-    sheet.levels.push_back(std::move(texels));
-    tv::RefPtr<Texture2D> texture = Texture2D::createWithTextureData(sheet);
-    if (!texture) return;
-    for (const Part& part : parts) {
-        textures_[*part.path] = Texture2D::createPart(texture.get(), part.data.contentSize, 0, part.y, part.data.drawn);
+    for (const Member& m : alone) {
+        if (tv::RefPtr<Texture2D> texture = Texture2D::createWithTextureData(m.data)) textures_[*m.path] = texture;
     }
 }
 

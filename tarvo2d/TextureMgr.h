@@ -61,7 +61,7 @@ public:
 
     // Pictures that plain sprites draw one after another, to share one texture so that a run of
     // their sprites is one draw. From now on, the first time addImage is asked for any of them,
-    // each one that can is loaded as a part of one sheet (Texture2D::createPart), stacked in its
+    // each one that can is loaded as a region of one sheet (Texture2D::createRegion), stacked in its
     // own padded block. Only for pictures that texture nodes draw whole, never atlas sheets.
     // A picture joins only where sampling at its edges stays as it was on a texture of its own:
     // its top row clear, and its bottom row and right column clear where they meet the end of

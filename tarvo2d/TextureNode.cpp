@@ -55,25 +55,17 @@ void TextureNode::draw() {
     const float w = pixelsWide * t.maxS();
     const float h = pixelsHigh * t.maxT();
     const tvColor4B colour{color_.r, color_.g, color_.b, opacity_};
-    const TexelRect d = t.drawnRect();
-    const bool trimmed = g_trimsClearBorders && t.hasPremultipliedAlpha() && clearTexelsLeaveThePixel(blendFunc_) &&
-                         (d.x != 0 || d.y != 0 || static_cast<float>(d.w) != w || static_cast<float>(d.h) != h);
-    if (!trimmed && !t.sheet()) {
-        const tvVertex2F corners[4] = {{0, 0}, {w, 0}, {0, h}, {w, h}};
-        const float s = t.maxS(), tt = t.maxT();
-        const tvTex2F coords[4] = {{0, tt}, {s, tt}, {0, 0}, {s, 0}};
-        tv::glcache::drawQuad(t.name(), blendFunc_, corners, coords, colour);
-        return;
-    }
-    // Only the texels that are not clear, and their gutter, are covered: the rest of the quad
-    // would leave every pixel as it was.
+    // The whole content, or only its texels that are not clear and their gutter: the rest of the
+    // quad would leave every pixel as it was.
     float x0 = 0, x1 = w, top0 = 0, top1 = h;
-    if (trimmed) {
+    float s0 = t.originS(), s1 = t.originS() + t.maxS(), t0 = t.originT(), t1 = t.originT() + t.maxT();
+    const TexelRect d = t.drawnRect();
+    if (d.w != 0 && g_trimsClearBorders && t.hasPremultipliedAlpha() && clearTexelsLeaveThePixel(blendFunc_)) {
         x0 = static_cast<float>(d.x), x1 = static_cast<float>(d.x + d.w);
         top0 = static_cast<float>(d.y), top1 = static_cast<float>(d.y + d.h);
+        s0 = t.originS() + x0 / pixelsWide, s1 = t.originS() + x1 / pixelsWide;
+        t0 = t.originT() + top0 / pixelsHigh, t1 = t.originT() + top1 / pixelsHigh;
     }
-    const float s0 = t.originS() + x0 / pixelsWide, s1 = t.originS() + x1 / pixelsWide;
-    const float t0 = t.originT() + top0 / pixelsHigh, t1 = t.originT() + top1 / pixelsHigh;
     const tvVertex2F corners[4] = {{x0, h - top1}, {x1, h - top1}, {x0, h - top0}, {x1, h - top0}};
     const tvTex2F coords[4] = {{s0, t1}, {s1, t1}, {s0, t0}, {s1, t0}};
     tv::glcache::drawQuad(t.name(), blendFunc_, corners, coords, colour);

@@ -103,8 +103,8 @@ GLuint powerOfTwoAtLeast(int v) {
     return p;
 }
 
-// The GLX names the window back end uses, with the values the GLX specification gives them (the
-// GLX header would bring desktop GL's declarations along with it).
+// The GLX names the window back end uses, with their fixed protocol values (the GLX header
+// would bring desktop GL's declarations along with it).
 namespace glx {
 constexpr int kDoublebuffer = 5, kDepthSize = 12, kStencilSize = 13;
 constexpr int kVisualId = 0x800B, kDrawableType = 0x8010, kRenderType = 0x8011, kXRenderable = 0x8012;

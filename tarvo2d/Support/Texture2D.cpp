@@ -70,7 +70,7 @@ void Texture2D::setDefaultAlphaPixelFormat(TexturePixelFormat format) { g_defaul
 TexturePixelFormat Texture2D::defaultAlphaPixelFormat() { return g_defaultAlphaPixelFormat; }
 
 Texture2D::~Texture2D() {
-    // A part of a sheet uses the sheet's name, which the sheet deletes.
+    // A region of a sheet uses the sheet's name, which the sheet deletes.
     if (name_ && !sheet_) glDeleteTextures(1, &name_);
 }
 
@@ -84,13 +84,10 @@ void Texture2D::adopt(GLuint name, const TextureData& data) {
     maxT_ = data.pixelsHigh ? data.contentSize.height / static_cast<float>(data.pixelsHigh) : 0;
     hasPremultipliedAlpha_ = data.premultipliedAlpha;
     drawn_ = data.drawn;
-    if (drawn_.w == 0 || drawn_.h == 0) {
-        drawn_ = {0, 0, static_cast<uint32_t>(data.contentSize.width), static_cast<uint32_t>(data.contentSize.height)};
-    }
 }
 
-tv::RefPtr<Texture2D> Texture2D::createPart(Texture2D* sheet, tv::Size contentSize, uint32_t x, uint32_t y,
-                                            TexelRect drawn) {
+tv::RefPtr<Texture2D> Texture2D::createRegion(Texture2D* sheet, tv::Size contentSize, uint32_t x, uint32_t y,
+                                              TexelRect drawn) {
     if (!sheet || sheet->sheet_) return nullptr;
     tv::RefPtr<Texture2D> t(new Texture2D());
     TextureData d;

@@ -149,12 +149,12 @@ public:
     static tv::RefPtr<Texture2D> createWithTextureData(const TextureData& data);
     // Wraps a GL texture made (from `data`'s description) in a context of the same share group.
     static tv::RefPtr<Texture2D> createWithName(GLuint name, const TextureData& data);
-    // A picture that is a part of a larger texture (`sheet`, held): its content of `contentSize`
-    // has its top-left texel at (x, y) of the sheet; `drawn` is relative to that content. It
-    // draws like a texture of its own (drawAtPoint, texture nodes); code that reads the sheet's
-    // texels by pixelsWide/pixelsHigh (atlases) needs a texture of its own instead.
-    static tv::RefPtr<Texture2D> createPart(Texture2D* sheet, tv::Size contentSize, uint32_t x, uint32_t y,
-                                            TexelRect drawn);
+    // A picture that is a region of a larger texture (`sheet`, held): its content of
+    // `contentSize` has its top-left texel at (x, y) of the sheet; `drawn` is relative to that
+    // content. It draws like a texture of its own (drawAtPoint, texture nodes); code that reads
+    // the sheet's texels by pixelsWide/pixelsHigh (atlases) needs a texture of its own instead.
+    static tv::RefPtr<Texture2D> createRegion(Texture2D* sheet, tv::Size contentSize, uint32_t x, uint32_t y,
+                                              TexelRect drawn);
 
     // The CPU halves of the constructors above (no GL). They fail the way the constructors do;
     // false means nothing to make.
@@ -175,14 +175,14 @@ public:
     uint32_t pixelsHigh() const { return height_; }
     TexturePixelFormat pixelFormat() const { return format_; }
     // The content spans s from originS to originS + maxS and t from originT to originT + maxT
-    // (t 0 is the top row); the origin is 0 except for a part of a sheet.
+    // (t 0 is the top row); the origin is 0 except for a region of a sheet.
     float maxS() const { return maxS_; }
     float maxT() const { return maxT_; }
     float originS() const { return originS_; }
     float originT() const { return originT_; }
-    // See TextureData::drawn; never empty (the whole content when nothing was trimmed).
+    // See TextureData::drawn: empty when the whole content is drawn.
     TexelRect drawnRect() const { return drawn_; }
-    // The texture whose GL name this part uses; null for a texture of its own.
+    // The texture whose GL name this region uses; null for a texture of its own.
     Texture2D* sheet() const { return sheet_.get(); }
     bool hasPremultipliedAlpha() const { return hasPremultipliedAlpha_; }
     std::string description() const;

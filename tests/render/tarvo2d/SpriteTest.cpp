@@ -115,6 +115,28 @@ private:
     std::function<void()> body_;
     bool claimsCached_;
 };
+
+// A node the size of the texture, anchored at its centre as a sprite is, that draws the whole
+// texture itself through GL's own matrices: what a sprite drew before its corners were placed on
+// the CPU.
+tv::RefPtr<TarvoNode> drawnThroughGL(Texture2D* texture, tvBlendFunc blend) {
+    auto n = tv::make<DirectNode>(
+        [texture, blend] {
+            glEnableClientState(GL_VERTEX_ARRAY);
+            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+            glEnable(GL_TEXTURE_2D);
+            glBlendFunc(blend.src, blend.dst);
+            texture->drawAtPoint(tv::PointZero);
+            glBlendFunc(kBlendFuncDefault.src, kBlendFuncDefault.dst);
+            glDisable(GL_TEXTURE_2D);
+            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+            glDisableClientState(GL_VERTEX_ARRAY);
+        },
+        false);
+    n->setContentSize(texture->contentSize());
+    n->setAnchorPoint({0.5f, 0.5f});
+    return n;
+}
 }  // namespace
 
 // In checked mode every draw is followed by a read-back of GL compared with the cache's record.
@@ -264,21 +286,7 @@ TEST_F(SpriteRender, BatchedSpritesLandOnThePixelsOfGLsOwnTransform) {
     ASSERT_NE(texture, nullptr);
     const tvBlendFunc blend = Sprite::create("ramp.png")->blendFunc();
     for (const auto& c : cases) {
-        auto n = tv::make<DirectNode>(
-            [texture, blend] {
-                glEnableClientState(GL_VERTEX_ARRAY);
-                glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-                glEnable(GL_TEXTURE_2D);
-                glBlendFunc(blend.src, blend.dst);
-                texture->drawAtPoint(tv::PointZero);
-                glBlendFunc(kBlendFuncDefault.src, kBlendFuncDefault.dst);
-                glDisable(GL_TEXTURE_2D);
-                glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-                glDisableClientState(GL_VERTEX_ARRAY);
-            },
-            false);
-        n->setContentSize(texture->contentSize());
-        n->setAnchorPoint({0.5f, 0.5f});
+        auto n = drawnThroughGL(texture, blend);
         place(n.get(), c);
         parent->addChild(n);
     }
@@ -344,20 +352,7 @@ TEST_F(SpriteRender, PackedAndTrimmedPicturesDrawAsTheirOwnTexturesDo) {
         ASSERT_TRUE(own.back());
     }
     for (const Place& p : places) {
-        Texture2D* t = own[static_cast<size_t>(p.file)].get();
-        auto n = tv::make<DirectNode>(
-            [t] {
-                glEnableClientState(GL_VERTEX_ARRAY);
-                glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-                glEnable(GL_TEXTURE_2D);
-                t->drawAtPoint(tv::PointZero);
-                glDisable(GL_TEXTURE_2D);
-                glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-                glDisableClientState(GL_VERTEX_ARRAY);
-            },
-            false);
-        n->setContentSize(t->contentSize());
-        n->setAnchorPoint({0.5f, 0.5f});
+        auto n = drawnThroughGL(own[static_cast<size_t>(p.file)].get(), kBlendFuncDefault);
         place(n.get(), p);
         scene->addChild(n);
     }
