@@ -17,12 +17,8 @@ MyGameManager::MyGameManager() = default;
 
 MyGameManager::~MyGameManager() {
     *m_alive = false;
-    UserOptions* options = UserOptions::getInstance();
-    options->SetCoin(m_gameMoney);
-    options->SetScore(m_score);
-    options->SetStage(getCurStage());
-    for (int i = 0; i < kBuildings; ++i) options->SetEnergy(i, static_cast<int32_t>(m_energyBuild[i]));
-    options->export_();
+    storeProgress();
+    UserOptions::getInstance()->export_();
 
     clearAllEnermy();
     clearAllDamageEffect();
@@ -96,6 +92,14 @@ void MyGameManager::restartCampaignInPlace() {
     refreshMap();
     setHideAllTile();
     showGameOverUI(false);
+}
+
+void MyGameManager::storeProgress() const {
+    UserOptions* options = UserOptions::getInstance();
+    options->SetCoin(m_gameMoney);
+    options->SetScore(m_score);
+    options->SetStage(getCurStage());
+    for (int i = 0; i < kBuildings; ++i) options->SetEnergy(i, static_cast<int32_t>(m_energyBuild[i]));
 }
 
 void MyGameManager::initData() {

@@ -70,6 +70,10 @@ public:
     void clickScreen(tv::Point begin, tv::Point end) override;
     void initData();
     void loadData();
+    // Puts this game's coins, score, waves done and energies into the options store (in memory).
+    // The store's missile levels change as soon as they are bought or reset, so every save made
+    // while a game runs calls this first: the levels go to disk with the coins that paid for them.
+    void storeProgress() const;
     void initAni();
     // A new best score is stored (in memory) and submitted to the leaderboard.
     void setSaveScore();

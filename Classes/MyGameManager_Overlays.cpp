@@ -251,6 +251,7 @@ void MyGameManager::callBackOptionBack(tv::Ref*) {
     UserOptions* options = UserOptions::getInstance();
     options->SetSound(m_pCheckOptionEffect->GetChecked());
     options->SetBGM(m_pCheckOptionBGM->GetChecked());
+    storeProgress();  // the levels in the store go out only with the coins and city of this moment
     options->export_();
     showOptionUI(false);
     showPauseUI(true);
