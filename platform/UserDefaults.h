@@ -7,9 +7,11 @@
 // leaves either the old or the new file whole. A file that cannot be taken (it does not parse, is
 // not an object, is above 1 MB or nested deeper than 64 levels) is moved aside as "<file>.corrupt"
 // (or the next free numbered name, see keepAsideAsCorrupt) and the store starts empty (one log
-// line says so). A file that cannot be opened at all (another user's, mode 000), that is no
-// regular file, or that could not be moved aside, is left as it is: the store starts empty and is
-// never saved over it. A save that would be larger than 1 MB is refused, the previous file kept.
+// line says so). A file that cannot be opened at all (another user's that this user may not
+// read, mode 000), that is no regular file, or that could not be moved aside, is left as it is:
+// the store starts empty and is never saved over it. Another user's file that can be read is
+// read, and a save replaces it with this user's own. A save that would be larger than 1 MB is
+// refused, the previous file kept.
 //
 // Setters change memory only and mark the store dirty; synchronize() writes a dirty store.
 // The standard store synchronizes itself at process exit; the game's options store also calls
