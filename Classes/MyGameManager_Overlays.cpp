@@ -85,8 +85,10 @@ void MyGameManager::initStopedImgPause() {
 void MyGameManager::initStopedImgOption() {
     // Titled where the pause overlay has its title, as the options screen is titled.
     m_spOptionsTitle = addPicture(m_parentNode, "optionsTitle.png", kPausedTitlePos);
-    m_spOptionBGM = addPicture(m_parentNode, "spBgm.png", tv::Point(100, 316));
-    m_spOptionEffect = addPicture(m_parentNode, "spEffect.png", tv::Point(100, 256));
+    // Each caption's picture ends 8 points short of its switch (left edge at x 180), its words
+    // set flush right in it.
+    m_spOptionBGM = addPicture(m_parentNode, "spBgm.png", tv::Point(90, 316));
+    m_spOptionEffect = addPicture(m_parentNode, "spEffect.png", tv::Point(90, 256));
     m_pCheckOptionBGM = KUIButton::Init("check", tv::Point(220, 316), "off_1.png", "on_1.png");
     m_pCheckOptionEffect = KUIButton::Init("check", tv::Point(220, 256), "off_1.png", "on_1.png");
     m_parentNode->addChild(m_pCheckOptionBGM.get(), kOverlayZ);

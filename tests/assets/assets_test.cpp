@@ -344,6 +344,40 @@ TEST(Images, LoadingLineReadsAsOneCaption) {
     EXPECT_NEAR(s.y1 + s.y0, w.y1 + w.y0, 2);
 }
 
+// Rows of a picture (within columns [x0, x1)) that hold ink: alpha at least half, and, when
+// darkOnly, only the outline's dark colour (text drawn on a coloured face).
+int inkRows(const Rgba& img, int x0, int x1, bool darkOnly = false) {
+    int top = img.h, bottom = -1;
+    for (int y = 0; y < img.h; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint8_t* p = img.at(x, y);
+            const bool dark = 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2] < 60;
+            if (p[3] >= 128 && (dark || !darkOnly)) top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    return bottom < top ? 0 : bottom - top + 1;
+}
+
+TEST(Images, PauseOptionCaptionsAreAsLargeAsTheWordsAroundThem) {
+    // The options overlay's captions beside their switches: no smaller than the switch's "ON"
+    // (its letters stand left of the knob), nor much smaller than the same words on the options
+    // screen, and never below 16 rows of ink with the outline, where capitals read as small print.
+    Rgba on = loadPng(kRes + "/on_1.png");
+    ASSERT_TRUE(on.ok);
+    const int onRows = inkRows(on, 0, on.w / 2, /*darkOnly=*/true);
+    EXPECT_GE(onRows, 12) << "the switch's ON not found";
+    const std::pair<const char*, const char*> captions[] = {{"spBgm.png", "OptionBgm.png"},
+                                                            {"spEffect.png", "OptionEffect.png"}};
+    for (auto& [pause, screen] : captions) {
+        SCOPED_TRACE(pause);
+        Rgba a = loadPng(kRes + "/" + pause), b = loadPng(kRes + "/" + screen);
+        ASSERT_TRUE(a.ok && b.ok);
+        const int rows = inkRows(a, 0, a.w), screenRows = inkRows(b, 0, b.w);
+        EXPECT_GE(rows, 16);
+        EXPECT_GE(rows, onRows) << "smaller than the switch's ON";
+        EXPECT_GE(rows, screenRows * 0.8) << "the options screen's word stands " << screenRows;
+    }
+}
+
 TEST(Images, PressedButtonsAreDarkerVariants) {
     const std::pair<const char*, const char*> pairs[] = {
         {"start_0.png", "start_1.png"},       {"continue_0.png", "continue_1.png"},

@@ -95,6 +95,7 @@ public:
     using MyGameManager::m_spMissileLv;
     using MyGameManager::m_spObject;
     using MyGameManager::m_spOptionBGM;
+    using MyGameManager::m_spOptionEffect;
     using MyGameManager::m_spPopupBack;
     using MyGameManager::m_spReadyState;
     using MyGameManager::m_spShopBack;

@@ -121,6 +121,22 @@ TEST_F(OverlayTest, OptionBoxesFlipWhereATouchEndsAndAreStoredByBack) {
     EXPECT_FALSE(options()->GetSound());
 }
 
+TEST_F(OverlayTest, OptionCaptionsStandOnScreenLeftOfTheirSwitches) {
+    // The captions' pictures, at the size they were generated, on the row of the switch each
+    // names, whole on the screen and clear of the switch.
+    start();
+    const std::pair<Sprite*, KUIButton*> rows[] = {{manager->m_spOptionBGM, manager->m_pCheckOptionBGM.get()},
+                                                   {manager->m_spOptionEffect, manager->m_pCheckOptionEffect.get()}};
+    for (auto [caption, box] : rows) {
+        const float w = caption->contentSize().width, left = caption->position().x - w * caption->anchorPoint().x;
+        SCOPED_TRACE(testing::Message() << "caption from x " << left << " to " << left + w);
+        EXPECT_GT(w, 0);
+        EXPECT_GE(left, 0);
+        EXPECT_LE(left + w, box->hitRect().origin.x) << "runs under its switch";
+        EXPECT_EQ(caption->position().y, box->position().y);
+    }
+}
+
 TEST_F(OverlayTest, GameOverShowsTheScoreCentred) {
     start();
     expectAt(manager->m_menuGameOver[0], -100, -100, false);

@@ -581,15 +581,28 @@ void addUiJobs(Jobs& jobs) {
                                    [](cairo_t* cr, bool) { chevron(cr, 19, 15, 7, false); });
                     }});
     jobs.push_back({"options", 1, [](const Output& o) {
-                        caption(o, "OptionBgm.png", 200, 30, "MUSIC", 22, hex(0xffffff), hex(0xc8d4ff));
-                        caption(o, "OptionEffect.png", 200, 30, "SOUND EFFECTS", 22, hex(0xffffff), hex(0xc8d4ff));
+                        const double wordSize = 22;
+                        caption(o, "OptionBgm.png", 200, 30, "MUSIC", wordSize, hex(0xffffff), hex(0xc8d4ff));
+                        caption(o, "OptionEffect.png", 200, 30, "SOUND EFFECTS", wordSize, hex(0xffffff),
+                                hex(0xc8d4ff));
                         toggle(o, "SoundOff.png", 100, 40, false);
                         toggle(o, "SoundOn.png", 100, 40, true);
-                        // The pause overlay's captions say what the options screen says, each on
-                        // one line, both at the size at which "SOUND EFFECTS" fits its picture.
-                        const double spSize = fitSize("SOUND EFFECTS", 17, 114);
-                        caption(o, "spBgm.png", 120, 40, "MUSIC", spSize, hex(0xffffff), hex(0xc8d4ff));
-                        caption(o, "spEffect.png", 120, 40, "SOUND EFFECTS", spSize, hex(0xffffff), hex(0xc8d4ff));
+                        // The pause overlay's captions say what the options screen says, in its
+                        // style, each on one line left of its switch: both at the options screen's
+                        // size or, if smaller, the one at which "SOUND EFFECTS" fits its picture,
+                        // and set flush right, so each word ends next to the switch it names.
+                        const int spW = 164;
+                        const double spSize = fitSize("SOUND EFFECTS", wordSize, spW - 6);
+                        for (auto [name, text] : {std::pair{"spBgm.png", "MUSIC"}, {"spEffect.png", "SOUND EFFECTS"}}) {
+                            Canvas c(spW, 40);
+                            TextStyle ts;
+                            ts.size = spSize;
+                            ts.fill = hex(0xffffff);
+                            ts.fill2 = hex(0xc8d4ff);
+                            ts.align = Align::Right;
+                            drawText(c, text, spW - 3, 20, ts);
+                            o.png(name, c);
+                        }
                         toggle(o, "off_1.png", 80, 40, false);
                         toggle(o, "on_1.png", 80, 40, true);
                     }});
