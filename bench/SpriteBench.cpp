@@ -18,6 +18,9 @@
 // `xvfb-run -a -s "-screen 0 1280x1024x24"`); without one it is skipped with the reason.
 // BM_AddChildren/N adds N children with mixed z (or rising z) to a node and to atlas sprite
 // managers and reports the time per child.
+// BM_AddSprites makes and adds 1,000, 4,000 and 16,000 atlas sprites one by one, with mixed z (or
+// rising z), and reports the time per sprite at each size and the ratios of the total times 4k/1k
+// and 16k/4k (4 when the cost grows in step with the number of sprites).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -487,6 +490,51 @@ BENCHMARK(BM_AddChildren)
     ->ArgNames({"n", "rising"})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// Making and adding n sprites one by one, as a scene is built (a manager of the default capacity,
+// each sprite made by the manager and added at once), then one read of the atlas, which puts the
+// quads in the children's order. The three sizes take turns in each round, so that load on the
+// machine falls on all of them alike; each reports the least of the rounds.
+void BM_AddSprites(benchmark::State& state) {
+    Stage stage;
+    std::string why;
+    if (!stage.open(&why)) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    const bool mixed = state.range(0) == 0;
+    constexpr int kSizes[] = {1000, 4000, 16000};
+    // As in BM_AddChildren: 64 z values, scrambled or rising.
+    auto zOf = [mixed](int i, int n) {
+        if (!mixed) return static_cast<int>(static_cast<int64_t>(i) * 64 / n) - 32;
+        return static_cast<int>((static_cast<uint32_t>(i) * 2654435761u) >> 26) - 32;
+    };
+    auto sheet = pictureTexture(kCell * kSheetCells, kCell * kSheetCells, 40);
+    double best[3] = {1e30, 1e30, 1e30};
+    for (auto _ : state) {
+        for (int round = 0; round < 5; ++round) {
+            for (int k = 0; k < 3; ++k) {
+                const int n = kSizes[k];
+                auto manager = AtlasSpriteManager::createWithTexture(sheet.get());
+                const auto t0 = Clock::now();
+                for (int i = 0; i < n; ++i) {
+                    const int cell = i % (kSheetCells * kSheetCells);
+                    auto s = manager->createSpriteWithRect({static_cast<float>(cell % kSheetCells * kCell),
+                                                            static_cast<float>(cell / kSheetCells * kCell), kCell, kCell});
+                    manager->addChild(s.get(), zOf(i, n));
+                }
+                benchmark::DoNotOptimize(manager->textureAtlas()->quads());
+                best[k] = std::min(best[k], std::chrono::duration<double>(Clock::now() - t0).count() / n * 1e9);
+            }
+        }
+    }
+    state.counters["ns_per_sprite_1k"] = best[0];
+    state.counters["ns_per_sprite_4k"] = best[1];
+    state.counters["ns_per_sprite_16k"] = best[2];
+    state.counters["ratio_4k_1k"] = best[1] * 4 / best[0];
+    state.counters["ratio_16k_4k"] = best[2] * 4 / best[1];
+}
+BENCHMARK(BM_AddSprites)->Arg(0)->Arg(1)->ArgNames({"rising"})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
