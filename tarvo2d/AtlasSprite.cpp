@@ -61,7 +61,7 @@ tv::RefPtr<AtlasSprite> AtlasSprite::create(tv::Rect rect, AtlasSpriteManager* m
 
 AtlasSprite::AtlasSprite(tv::Rect rect, AtlasSpriteManager* manager) {
     TV_ASSERT_SELF_AT(manager != nullptr, kFile, 96, "Argument must be non-nil");
-    textureAtlas_ = manager->textureAtlas();
+    textureAtlas_ = manager->textureAtlas_;
     Texture2D* t = textureAtlas_ ? textureAtlas_->texture() : nullptr;
     opacityModifyRGB_ = t && t->hasPremultipliedAlpha();
     anchorPoint_ = {0.5f, 0.5f};

@@ -86,6 +86,7 @@ void AtlasSpriteManager::orderQuads() {
     const auto& kids = children();
     quadsOrderedAt_ = childrenMutations();
     const size_t n = kids.size();
+    quadOrderVisits_ += n;
     size_t first = 0;
     while (first < n && spriteOf(kids[first])->atlasIndex_ == first) ++first;
     if (first == n) return;

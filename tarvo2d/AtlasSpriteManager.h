@@ -21,6 +21,9 @@
 inline constexpr uint32_t kSpriteManagerDefaultCapacity = 29;
 
 class AtlasSpriteManager : public TarvoNode, public TarvoNodeTexture {
+    // A new sprite takes the atlas as it is (see textureAtlas_).
+    friend class AtlasSprite;
+
 public:
     // nullptr when the atlas cannot be made (a capacity beyond what the atlas can address).
     static tv::RefPtr<AtlasSpriteManager> create(const std::string& file,
@@ -62,6 +65,10 @@ public:
     // A texture whose alpha is not premultiplied blends with (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA).
     void updateBlendFunc();
 
+    // For tests and diagnostics: how many children the putting of the quads in order has gone
+    // over, in all.
+    uint64_t quadOrderVisits() const { return quadOrderVisits_; }
+
 protected:
     // A new child's quad goes to the end of the atlas; a leaving child's quad goes, and the
     // later slots move down one.
@@ -77,6 +84,9 @@ private:
     uint32_t totalSprites_ = 0;
     // The children's mutation count when the quads were last put in their order.
     uint64_t quadsOrderedAt_ = 0;
+    uint64_t quadOrderVisits_ = 0;
+    // Read directly where only the atlas itself is wanted, not its quads in order: a sprite being
+    // made would otherwise put every quad in order, a pass over all children for each sprite.
     tv::RefPtr<TextureAtlas> textureAtlas_;
     tvBlendFunc blendFunc_ = kBlendFuncDefault;
 };

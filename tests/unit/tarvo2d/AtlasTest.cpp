@@ -269,6 +269,37 @@ TEST(AtlasSpriteManager, ZOrderDecidesTheSlot) {
     expectInStep(*m);
 }
 
+// Building a manager sprite by sprite (each made by the manager, then added) puts nothing in
+// order on the way: the quads are put in order once, when the atlas is next read, so n sprites
+// cost one pass over n children, not a pass after every add (n squared over two).
+TEST(AtlasSpriteManager, MakingAndAddingSpritesOrdersTheQuadsOnce) {
+    constexpr int n = 400;
+    struct Case {
+        const char* what;
+        int (*z)(int i);
+    } cases[] = {
+        {"rising z", [](int i) { return i / 10; }},
+        {"mixed z", [](int i) { return static_cast<int>((static_cast<uint32_t>(i) * 2654435761u) >> 28) - 8; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto m = manager();
+        const uint64_t before = m->quadOrderVisits();
+        for (int i = 0; i < n; ++i) m->addChild(spriteAt(*m, static_cast<float>(i)), c.z(i));
+        m->textureAtlas();
+        EXPECT_LE(m->quadOrderVisits() - before, uint64_t{n});
+        // In z order, equal z in order of addition, and the quads with them.
+        for (size_t j = 1; j < n; ++j) {
+            AtlasSprite* a = childAt(*m, j - 1);
+            AtlasSprite* b = childAt(*m, j);
+            EXPECT_TRUE(a->zOrder() < b->zOrder() ||
+                        (a->zOrder() == b->zOrder() && a->textureRect().origin.x < b->textureRect().origin.x))
+                << j;
+        }
+        expectInStep(*m);
+    }
+}
+
 TEST(AtlasSpriteManager, RemovingAndReorderingRenumber) {
     auto m = manager();
     std::vector<tv::RefPtr<AtlasSprite>> s;
