@@ -126,7 +126,7 @@ const GlyphFont* GlyphFont::big() {
 
 int GlyphFont::glyphIndex(unsigned char c) const {
     const int i = static_cast<int>(c) - firstChar;
-    if (i > 0 && i < glyphs() && width[static_cast<size_t>(i)] > 0) return i;
+    if (i >= 0 && i < glyphs() && width[static_cast<size_t>(i)] > 0) return i;
     return '?' - firstChar;  // load() makes sure the grid has it
 }
 

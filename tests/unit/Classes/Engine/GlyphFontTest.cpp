@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EngineHarness.h"
@@ -17,16 +18,17 @@
 
 namespace {
 
-// A sheet of 16 x 6 cells of 1 x 1 pixel per layer and its metrics, each glyph one column wide;
-// `edit` changes the metrics' text before it is written.
-std::optional<GlyphFont> loadFixture(int sheetW, const std::function<void(std::string&)>& edit, std::string* why) {
+// A sheet of 16 x 6 cells of 1 x 1 pixel per layer and its metrics, the grid starting at `first`,
+// each glyph one column wide but a blank's; `edit` changes the metrics' text before it is written.
+std::optional<GlyphFont> loadFixture(int sheetW, const std::function<void(std::string&)>& edit, std::string* why,
+                                     int first = ' ') {
     testing_support::TempDir dir;
     testing_support::writeImage(dir.path() + "/sheet.png", sheetW, 12, [](int, int) {
         return std::array<uint8_t, 4>{255, 255, 255, 255};
     });
-    std::string metrics = "# test\nsheet sheet.png 16 12\ngrid 16 6 32\ncell 1 1\nsize 13\ncapHeight 0.729\n"
-                          "baseline 1\ngap 1\nspace 2\n";
-    for (int c = 32; c < 128; ++c) metrics += "glyph " + std::to_string(c) + (c == 32 ? " 0 0\n" : " 0 1\n");
+    std::string metrics = "# test\nsheet sheet.png 16 12\ngrid 16 6 " + std::to_string(first) +
+                          "\ncell 1 1\nsize 13\ncapHeight 0.729\nbaseline 1\ngap 1\nspace 2\n";
+    for (int c = first; c < first + 96; ++c) metrics += "glyph " + std::to_string(c) + (c == ' ' ? " 0 0\n" : " 0 1\n");
     edit(metrics);
     if (!metrics.empty()) std::ofstream(dir.path() + "/sheet.txt") << metrics;
     const std::string root = platform::resourceRoot();
@@ -76,6 +78,29 @@ TEST(GlyphFont, MetricsThatDoNotMatchTheirSheetAreRefused) {
         EXPECT_FALSE(font);
         EXPECT_NE(why.find("sheet.txt"), std::string::npos) << why;
         EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+    }
+}
+
+// A character is drawn from its own cell, from the grid's first to its last, whatever the grid
+// starts at; one outside the grid, or whose cell is blank, from the '?' cell.
+TEST(GlyphFont, EveryCharacterOfTheGridHasItsOwnCell) {
+    struct Case {
+        int first;                                // the grid's first character
+        std::vector<std::pair<int, int>> cells;  // character, the cell it is drawn from
+    };
+    const Case cases[] = {
+        {' ', {{' ', '?' - ' '} /* a blank cell */, {'!', 1}, {127, 95}, {128, '?' - ' '}, {31, '?' - ' '}}},
+        {'!', {{'!', 0}, {128, 95}, {129, '?' - '!'}, {' ', '?' - '!'}}},
+        {'0', {{'0', 0}, {'?', '?' - '0'}, {143, 95}, {144, '?' - '0'}, {'/', '?' - '0'}}},
+    };
+    for (const Case& c : cases) {
+        std::string why;
+        const std::optional<GlyphFont> font = loadFixture(16, [](std::string&) {}, &why, c.first);
+        ASSERT_TRUE(font) << why;
+        for (const auto& [ch, cell] : c.cells) {
+            EXPECT_EQ(font->glyphIndex(static_cast<unsigned char>(ch)), cell)
+                << "grid from " << c.first << ", character " << ch;
+        }
     }
 }
 
