@@ -1,12 +1,13 @@
 #pragma once
 // The music player: one track from a file, with a repeat count, a volume, play and stop.
-// Only one track sounds at a time in the whole process; starting a player silences the one
-// that played before.
+// Only one track plays at a time in the whole process; starting a player stops the one that
+// played before. A track that stops, by stop() or by the next player's start, fades out over a
+// few tens of milliseconds (MusicMixer) rather than being cut mid-wave, which would click.
+#include <cstdint>
 #include <memory>
 #include <string>
-#include <utility>
 
-struct _Mix_Music;
+#include "MusicMixer.h"
 
 namespace platform {
 
@@ -15,6 +16,7 @@ public:
     // A player for the audio file at path, or nothing when the file cannot be opened as audio
     // or there is no audio output. The file is read once, here.
     static std::unique_ptr<AudioPlayer> create(const std::string& path);
+    // Stops the track (it fades out, as by stop()).
     ~AudioPlayer();
     AudioPlayer(const AudioPlayer&) = delete;
     AudioPlayer& operator=(const AudioPlayer&) = delete;
@@ -23,24 +25,31 @@ public:
     void setNumberOfLoops(int loops) { numberOfLoops_ = loops; }
     int numberOfLoops() const { return numberOfLoops_; }
 
-    // 0.0 to 1.0; applied at once when this player is sounding. 1.0 at creation.
+    // 0.0 to 1.0; while this player plays, the track glides to it at once. 1.0 at creation.
     void setVolume(float volume);
     float volume() const { return volume_; }
 
     // Starts the track from its beginning. Returns false when it could not start.
     bool play();
-    // Stops the track; a later play() starts it from the beginning.
+    // Stops the track; a later play() starts it from the beginning. What was still sounding
+    // fades out in the next few tens of milliseconds.
     void stop();
-    // True from play() until stop(), the end of its repeats, or another player's start.
+    // True from play() until stop(), the end of its repeats, or another player's start; a track
+    // that is fading out after one of these no longer plays.
     bool isPlaying() const;
 
-private:
-    explicit AudioPlayer(std::string bytes) : bytes_(std::move(bytes)) {}
-    void applyVolume() const;
+    // For the end of the process, which would cut whatever still sounds: stops every player's
+    // track as stop() does and waits until the fades have been mixed, at most maxSeconds (an
+    // output that has stalled is not waited for any longer). True when the music is silent.
+    static bool stopAllAndWaitForSilence(double maxSeconds);
 
-    // The track's file as it was checked; the mixer reads it from here as it plays.
-    const std::string bytes_;
-    _Mix_Music* music_ = nullptr;
+private:
+    explicit AudioPlayer(MusicMixer::Track track) : track_(std::move(track)) {}
+
+    // The track's frames, decoded once from the checked file. Shared with the mix, which plays a
+    // stopped track's fade after its player has gone.
+    const MusicMixer::Track track_;
+    uint64_t play_ = 0;  // the mix's key of this player's last play; 0 before the first
     int numberOfLoops_ = 0;
     float volume_ = 1.0f;
 };

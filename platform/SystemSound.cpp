@@ -143,6 +143,8 @@ void stopAllSystemSounds() {
 }
 
 void setSystemSoundOutputTapForTesting(SystemSoundOutputTap tap) {
+    // The tap sees the output also before any effect was made (music only).
+    if (tap && openAudioOutput()) startEffectMix();
     Registry& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
     r.tap = std::move(tap);

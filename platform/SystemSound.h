@@ -29,7 +29,8 @@ uint64_t systemSoundStarts();
 void stopAllSystemSounds();
 
 // Test support: receives each block of the final output (music and effects, interleaved 16-bit
-// samples) on the audio thread; an empty function stops it.
+// samples) on the audio thread, opening the output when it is not open yet; an empty function
+// stops it.
 using SystemSoundOutputTap = std::function<void(const int16_t* samples, size_t count)>;
 void setSystemSoundOutputTapForTesting(SystemSoundOutputTap tap);
 

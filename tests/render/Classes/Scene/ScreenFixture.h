@@ -4,7 +4,6 @@
 // their defaults, touches through the view as a finger would give them, and the effects counted
 // as they start (the click is replaced by a long tone, so a click is still sounding when the
 // test looks).
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -106,7 +105,11 @@ protected:
 
     // Effects started since the test began.
     int effectsStarted() const { return static_cast<int>(platform::systemSoundStarts() - startsBefore_); }
-    static bool musicPlaying() { return Mix_PlayingMusic() != 0; }
+    // Whether the music manager's track plays (a stopped one that still fades out does not).
+    static bool musicPlaying() {
+        platform::AudioPlayer* player = SingletonSoundManager::sharedSoundManager()->backgroundMusicPlayer();
+        return player && player->isPlaying();
+    }
 
     // The pixel whose lower-left corner is (x, y) in engine points, of the last frame.
     std::array<int, 3> at(int x, int y) const { return frame_.at(x, y); }

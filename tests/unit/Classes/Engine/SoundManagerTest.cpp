@@ -13,6 +13,7 @@
 #include "TestSupport.h"
 #include "UserDefaults.h"
 #include "UserOptions.h"
+#include "tests/unit/platform/OutputRecorder.h"
 #include "tests/unit/platform/TestWav.h"
 
 using testing_support::LogCapture;
@@ -123,6 +124,11 @@ protected:
         music->loadBackgroundMusicWithKey("BGM_MENU", "BGM_MENU", "wav");
         music->loadBackgroundMusicWithKey("BGM_Game", "BGM_Game", "wav");
     }
+    // Whether the manager's track plays (a track that was stopped and still fades out does not).
+    bool playing() const {
+        platform::AudioPlayer* player = music->backgroundMusicPlayer();
+        return player && player->isPlaying();
+    }
     SingletonSoundManager* music = nullptr;
 };
 
@@ -138,7 +144,7 @@ TEST_F(MusicTest, EachSwitchGatesOnlyItsOwnSounds) {
         LogCapture log;
         music->playMusicWithKey("BGM_MENU", static_cast<uint32_t>(-1));
         SoundManager::sharedSoundManager()->playSystemSound("SOUND_Click", "wav");
-        EXPECT_EQ(Mix_PlayingMusic() != 0, c.bgm);
+        EXPECT_EQ(playing(), c.bgm);
         EXPECT_EQ(platform::playingSystemSounds() != 0, c.sound);
         EXPECT_TRUE(log.lines().empty());
         music->stopPlayingMusic();
@@ -172,7 +178,7 @@ TEST_F(MusicTest, KeysOfMissingOrUnplayableFilesLogTheirOwnLines) {
                                "ERROR SoundManager: the music file " + res("BGM_BAD.wav") + " cannot be played",
                                "ERROR SoundManager: Could not play music for key 'BGM_BAD'",
                            }));
-    EXPECT_FALSE(Mix_PlayingMusic());
+    EXPECT_FALSE(playing());
 }
 
 TEST_F(MusicTest, RepeatCountIsHonoured) {
@@ -181,17 +187,17 @@ TEST_F(MusicTest, RepeatCountIsHonoured) {
 
     // Played once, the track ends by itself.
     music->playMusicWithKey("BGM_SHORT", 0);
-    for (int i = 0; i < 300 && Mix_PlayingMusic(); ++i) SDL_Delay(10);
-    EXPECT_FALSE(Mix_PlayingMusic());
+    for (int i = 0; i < 300 && playing(); ++i) SDL_Delay(10);
+    EXPECT_FALSE(playing());
 
     // -1 keeps it going long past its length, until it is stopped.
     music->playMusicWithKey("BGM_SHORT", static_cast<uint32_t>(-1));
     ASSERT_NE(music->backgroundMusicPlayer(), nullptr);
     EXPECT_EQ(music->backgroundMusicPlayer()->numberOfLoops(), -1);
     SDL_Delay(400);
-    EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_TRUE(playing());
     music->stopPlayingMusic();
-    EXPECT_FALSE(Mix_PlayingMusic());
+    EXPECT_FALSE(playing());
 }
 
 TEST_F(MusicTest, MusicPlaysWithoutAnOpenALDevice) {
@@ -202,7 +208,7 @@ TEST_F(MusicTest, MusicPlaysWithoutAnOpenALDevice) {
     EXPECT_EQ(SingletonSoundManager::alloc(), nullptr) << "a second allocation yields nothing";
 
     music->playMusicWithKey("BGM_Game", static_cast<uint32_t>(-1));
-    EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_TRUE(playing());
 
     // The OpenAL effect path has nothing to play on and says so without crashing.
     writeWav(res("fx.wav"));
@@ -211,14 +217,14 @@ TEST_F(MusicTest, MusicPlaysWithoutAnOpenALDevice) {
     EXPECT_EQ(log.lines(), std::vector<std::string>{"ERROR SoundEngine: Cannot load sound: fx"});
     EXPECT_EQ(music->nextAvailableSource(), 0u);
     EXPECT_EQ(music->playSoundWithKey("fx", 1.0f, 1.0f, tv::Point(0, 0), false), 0u);
-    EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_TRUE(playing());
 }
 
 TEST_F(MusicTest, ShutdownFinishesTheManagerForGood) {
     music->playMusicWithKey("BGM_Game", static_cast<uint32_t>(-1));
-    ASSERT_TRUE(Mix_PlayingMusic());
+    ASSERT_TRUE(playing());
     music->shutdownSoundManager();
-    EXPECT_FALSE(Mix_PlayingMusic());
+    EXPECT_FALSE(playing());
     EXPECT_TRUE(music->isFinished());
 
     // Callers that still hold the manager, or ask for it again, reach a quiet one.
@@ -233,8 +239,67 @@ TEST_F(MusicTest, ShutdownFinishesTheManagerForGood) {
     EXPECT_EQ(again->playSoundWithKey("fx", 1, 1, tv::Point(), true), 0u);
     EXPECT_EQ(again->nextAvailableSource(), 0u);
     again->shutdownSoundManager();
-    EXPECT_FALSE(Mix_PlayingMusic());
+    EXPECT_FALSE(playing());
     EXPECT_TRUE(log.lines().empty());
+}
+
+// Every way the game ends a track: the pause button and a screen's exit stop it, the next
+// screen's music replaces it, the pause's resume starts it again, the end of the game shuts the
+// manager down, a volume of 0 silences it. None may cut the wave, which would step the output and click: a loud low tone, whose own
+// samples step by well under 1 % of full scale, is ended wherever it happens to be, and no step
+// of the output (the mix as the audio thread makes it) passes 1 %. Yet a stop stops: at once for
+// whoever asks whether music plays, and in the output a moment later.
+TEST_F(MusicTest, NoChangeOfMusicClicks) {
+    // 40 Hz and 20 Hz at 90 %: steps of at most 0.51 % and 0.26 %; both loop on a calm sample.
+    writeWav(res("BGM_LOW.wav"), WavSpec{.sampleRate = 44100, .seconds = 2.0, .toneHz = 40, .amplitude = 0.9});
+    writeWav(res("BGM_LOWER.wav"), WavSpec{.sampleRate = 44100, .seconds = 2.0, .toneHz = 20, .amplitude = 0.9});
+    struct Case {
+        const char* what;
+        void (*change)(SingletonSoundManager*);
+        bool stops, silentAfter;
+    };
+    const Case cases[] = {
+        {"stopped (pause, a screen's exit)", [](SingletonSoundManager* m) { m->stopPlayingMusic(); }, true, true},
+        {"replaced (the next screen's music)",
+         [](SingletonSoundManager* m) { m->playMusicWithKey("BGM_LOWER", static_cast<uint32_t>(-1)); }, false, false},
+        {"paused and resumed at once", [](SingletonSoundManager* m) {
+             m->stopPlayingMusic();
+             m->playMusicWithKey("BGM_LOW", static_cast<uint32_t>(-1));
+         }, false, false},
+        {"shut down (the game's end)", [](SingletonSoundManager* m) { m->shutdownSoundManager(); }, true, true},
+        {"turned down to nothing", [](SingletonSoundManager* m) { m->setBackgroundMusicVolume(0.0f); }, false, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SingletonSoundManager::resetForTesting();
+        platform::stopAllSystemSounds();  // what earlier tests left sounding
+        ASSERT_TRUE(platform::AudioPlayer::stopAllAndWaitForSilence(2.0)) << "earlier music still sounds";
+        music = SingletonSoundManager::sharedSoundManager();
+        music->loadBackgroundMusicWithKey("BGM_LOW", "BGM_LOW", "wav");
+        music->loadBackgroundMusicWithKey("BGM_LOWER", "BGM_LOWER", "wav");
+        testing_support::OutputRecorder output;
+        ASSERT_TRUE(output.ready());
+        music->playMusicWithKey("BGM_LOW", static_cast<uint32_t>(-1));
+        // Some way into the tone, a little further each time.
+        ASSERT_TRUE(output.recordFor(0.2 + 0.013 * n++));
+        const size_t changed = output.frames();
+        c.change(music);
+        EXPECT_EQ(playing(), !c.stops) << "a stop is a stop at once; a track turned down plays on";
+        ASSERT_TRUE(output.recordFor(0.3));
+
+        const std::vector<int16_t> heard = output.samples();
+        const int ch = output.channels();
+        const size_t end = heard.size() / static_cast<size_t>(ch);
+        EXPECT_GE(testing_support::peakLevel(heard, ch, 0, changed), 0.85) << "the tone played";
+        EXPECT_LE(testing_support::largestStep(heard, ch), 0.01) << "a click";
+        const double last = testing_support::peakLevel(heard, ch, end - output.framesOf(0.1));
+        if (c.silentAfter) {
+            EXPECT_EQ(last, 0.0) << "the music has not stopped";
+        } else {
+            EXPECT_GE(last, 0.85) << "the next track plays";
+        }
+    }
 }
 
 // ---- the OpenAL effect path, on OpenAL's loopback device, which mixes only when asked to
