@@ -10,6 +10,7 @@
 #include "AtomicFile.h"
 
 #include "Alert.h"
+#include "AudioPlayer.h"
 #include "Clock.h"
 #include "GLContext.h"
 #include "Image.h"
@@ -33,6 +34,10 @@ Application* g_application = nullptr;
 volatile std::sig_atomic_t g_quitSignal = 0;
 extern "C" void onQuitSignal(int sig) { g_quitSignal = sig; }
 struct sigaction g_oldInt, g_oldTerm, g_oldHup;
+
+// The longest the process's end waits for the music's fade to be heard: the fade and the blocks
+// the output holds take about a tenth of a second; an output that has stalled is not waited for.
+constexpr double kMusicFadeAtExitSeconds = 0.3;
 
 bool parseWhole(const char* s, long lo, long hi, long* out) {
     if (!s || !*s) return false;
@@ -450,14 +455,21 @@ int ApplicationMain(int argc, char** argv, const std::function<std::unique_ptr<A
                          dataDir().c_str(), lockProblem.c_str());
             break;
     }
-    Application app(options);
-    std::string why;
-    if (!app.setUp(&why)) {
-        std::fprintf(stderr, "cragmoor: %s\n", why.c_str());
-        return 1;
+    int status = 0;
+    {
+        Application app(options);
+        std::string why;
+        if (!app.setUp(&why)) {
+            std::fprintf(stderr, "cragmoor: %s\n", why.c_str());
+            return 1;
+        }
+        app.launch(makeDelegate());
+        status = app.run();
     }
-    app.launch(makeDelegate());
-    return app.run();
+    // The application has ended (and saved). The process's end would cut any music mid-wave, with
+    // a click: the music that still sounds is stopped, and its fade is let be heard first, briefly.
+    AudioPlayer::stopAllAndWaitForSilence(kMusicFadeAtExitSeconds);
+    return status;
 }
 
 }  // namespace platform

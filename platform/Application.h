@@ -144,7 +144,8 @@ private:
 
 // The process's application main: reads the command line, checks the resource folder, locks the
 // data folder (removing what unfinished saves left there), sets up, launches a delegate made by
-// makeDelegate and runs until the application ends. Returns the exit status (2 for a bad command
+// makeDelegate and runs until the application ends; then lets the music fade out (at most a few
+// tenths of a second) rather than be cut by the process's end. Returns the exit status (2 for a bad command
 // line; 1 when the resource folder has no resources, the data folder is in use by another copy
 // or the back end cannot start).
 int ApplicationMain(int argc, char** argv, const std::function<std::unique_ptr<ApplicationDelegate>()>& makeDelegate);

@@ -9,6 +9,7 @@
 
 #include "AudioOutput.h"
 #include "TestSupport.h"
+#include "tests/unit/platform/OutputRecorder.h"
 #include "tests/unit/platform/TestWav.h"
 
 TEST(AudioPlayerTest, PlaysTheCheckedBytesAfterTheFileIsCut) {
@@ -23,4 +24,34 @@ TEST(AudioPlayerTest, PlaysTheCheckedBytesAfterTheFileIsCut) {
     SDL_Delay(300);
     EXPECT_TRUE(player->isPlaying()) << "a cut file ends a track that is read from it as it plays";
     player->stop();
+}
+
+// The process's end would cut the music mid-wave: it is stopped, and its fade is mixed and handed
+// to the device before the end may come.
+TEST(AudioPlayerTest, AtTheEndTheMusicFadesOutBeforeItIsLeft) {
+    if (!platform::openAudioOutput()) GTEST_SKIP() << "no audio output";
+    testing_support::TempDir dir;
+    const std::string path = dir.path() + "/track.wav";
+    testing_support::writeWav(path, {.sampleRate = 44100, .seconds = 2.0, .toneHz = 40, .amplitude = 0.9});
+    auto player = platform::AudioPlayer::create(path);
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(platform::AudioPlayer::stopAllAndWaitForSilence(2.0)) << "earlier music still sounds";
+    testing_support::OutputRecorder output;
+    player->setNumberOfLoops(-1);
+    ASSERT_TRUE(player->play());
+    ASSERT_TRUE(output.recordFor(0.2));
+
+    EXPECT_TRUE(platform::AudioPlayer::stopAllAndWaitForSilence(2.0));
+    EXPECT_FALSE(player->isPlaying());
+    const std::vector<int16_t> heard = output.samples();
+    const int ch = output.channels();
+    const size_t end = heard.size() / static_cast<size_t>(ch);
+    EXPECT_GE(testing_support::peakLevel(heard, ch), 0.85) << "the tone played";
+    EXPECT_LE(testing_support::largestStep(heard, ch), 0.01) << "a click";
+    // The block the function saw last may not have reached the recording yet; two before it did.
+    EXPECT_EQ(testing_support::peakLevel(heard, ch, end - 2 * platform::kAudioOutputBlockFrames), 0.0)
+        << "the fade was not over when the end came";
+
+    // Nothing sounds any more: no waiting.
+    EXPECT_TRUE(platform::AudioPlayer::stopAllAndWaitForSilence(0.0));
 }
