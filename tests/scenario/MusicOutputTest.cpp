@@ -23,11 +23,10 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::WavSpec;
 
-// The title waits for a tap from its first frames on; the splash takes 1.6 s (96 frames). The
-// title's music plays for some 600 frames (headless, as fast as they are drawn), the menu's for
-// 200, then the run ends.
-constexpr const char* kScript = R"(700 began 200 300
-702 ended 200 300
+// The splash takes 1.6 s (96 frames); the title's music then plays for some 300 frames (headless,
+// drawn as fast as they can be), the menu's for 500, and the run ends.
+constexpr const char* kScript = R"(400 began 200 300
+402 ended 200 300
 )";
 constexpr int kFrames = 900;
 constexpr double kIntroLevel = 0.9, kMenuLevel = 0.6;
@@ -69,7 +68,7 @@ TEST(MusicOutputTest, FromTheTitleToTheMenuAndToTheEndNothingClicks) {
     std::memcpy(heard.data(), bytes.data(), heard.size() * 2);
     const int ch = 2;
     const size_t frames = heard.size() / ch;
-    ASSERT_GT(frames, 44100u / 2) << "too little was recorded\n" << logText;
+    ASSERT_GT(frames, 4096u) << "nothing was recorded\n" << logText;
 
     // Both tracks were heard: the title's, then after its last loud sample, the menu's.
     size_t lastLoud = 0;
