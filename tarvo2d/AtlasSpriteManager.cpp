@@ -136,7 +136,7 @@ void AtlasSpriteManager::draw() {
     textureAtlas_->drawNumberOfQuads(totalSprites_);
     // Drawing with a colour array may leave the current colour undefined.
     tv::glcache::colorUnknown();
-    tv::glcache::drawn();
+    tv::glcache::drawDone();
 }
 
 // Texture

@@ -81,7 +81,7 @@ void reset() {
     detail::forgetGLMatrix();
 }
 
-void drawn() {
+void drawDone() {
     check("a cached draw");
     if (!detail::inWalk()) rest();
 }

@@ -124,7 +124,7 @@ void ColorLayer::draw() {
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     // Drawing with a colour array leaves the current colour undefined.
     tv::glcache::colorUnknown();
-    tv::glcache::drawn();
+    tv::glcache::drawDone();
 }
 
 // MultiplexLayer
