@@ -100,16 +100,8 @@ void GridBase::set2DProjection() {
     glMatrixMode(GL_MODELVIEW);
 }
 
-void GridBase::set3DProjection() {
-    tv::Size size = Director::sharedDirector()->displaySize();
-    glViewport(0, 0, static_cast<GLsizei>(size.width), static_cast<GLsizei>(size.height));
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(60, size.width / size.height, 0.5f, 1500.0f);
-    glMatrixMode(GL_MODELVIEW);
-    tv::glcache::loadIdentity();
-    gluLookAt(size.width / 2, size.height / 2, Camera::getZEye(), size.width / 2, size.height / 2, 0, 0, 1, 0);
-}
+// The Director's own perspective projection, as the mesh is drawn in the frame's view.
+void GridBase::set3DProjection() { Director::sharedDirector()->set3Dprojection(); }
 
 void GridBase::applyLandscape() {
     // The same per-frame orientation turn the Director applies.
