@@ -1,8 +1,6 @@
 #include "GLStateRecord.h"
 
-#include "GLCheckedMode.h"
 #include "GLES.h"
-#include "GLWalk.h"
 #include "ModelViewStack.h"
 #include "QuadBatch.h"
 #include "TextureNode.h"
@@ -79,11 +77,6 @@ void reset() {
     g.blend = kBlendFuncDefault;
     glBlendFunc(g.blend.src, g.blend.dst);
     detail::forgetGLMatrix();
-}
-
-void drawDone() {
-    check("a cached draw");
-    if (!detail::inWalk()) rest();
 }
 
 namespace detail {

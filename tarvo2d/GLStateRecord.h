@@ -22,9 +22,6 @@ void rest();
 // Forgets the record and sets the rest state in full: for a context that was just made current,
 // whose state the record knows nothing about.
 void reset();
-// Called by a cached draw once it has drawn: checked mode compares GL with the record, and GL
-// rests unless a tree walk is going on.
-void drawDone();
 
 // For the other parts of the cache.
 namespace detail {

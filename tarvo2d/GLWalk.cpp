@@ -12,6 +12,11 @@ int walkDepth = 0;
 
 using detail::walkDepth;
 
+void drawDone() {
+    check("a cached draw");
+    if (walkDepth == 0) rest();
+}
+
 Walk::Walk() : stackBase_(detail::stackSize()) {
     if (walkDepth++ != 0) return;
     detail::beginStack();

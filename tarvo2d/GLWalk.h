@@ -18,6 +18,10 @@
 
 namespace tv::glcache {
 
+// Called by a cached draw once it has drawn: checked mode compares GL with the record, and GL
+// rests unless a tree walk is going on.
+void drawDone();
+
 // For the length of a tree walk: cached draws inside leave their state set for each other; GL
 // is back at rest when the outermost walk ends (also when it ends by an exception).
 class Walk {
