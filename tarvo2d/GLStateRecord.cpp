@@ -3,7 +3,6 @@
 #include "GLES.h"
 #include "ModelViewStack.h"
 #include "QuadBatch.h"
-#include "TextureNode.h"
 
 namespace tv::glcache {
 namespace {

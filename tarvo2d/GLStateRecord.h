@@ -7,7 +7,12 @@
 // under the state as it was.
 #include <cstdint>
 
+#include "GLES.h"
 #include "Types.h"
+
+// The engine's blend function between draws, for premultiplied colour.
+inline constexpr tvBlendFunc kBlendFuncDefault{GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
+inline constexpr bool sameBlendFunc(tvBlendFunc a, tvBlendFunc b) { return a.src == b.src && a.dst == b.dst; }
 
 namespace tv::glcache {
 

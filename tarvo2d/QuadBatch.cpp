@@ -10,7 +10,6 @@
 #include "GLStateRecord.h"
 #include "GLWalk.h"
 #include "ModelViewStack.h"
-#include "TextureNode.h"
 
 namespace tv::glcache {
 namespace {

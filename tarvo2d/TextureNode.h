@@ -11,15 +11,13 @@
 // the picture's centre.
 #include <cstdint>
 
+#include "GLStateRecord.h"
 #include "TarvoNode.h"
 #include "TarvoNodeProtocols.h"
 #include "Texture2D.h"
 
-// The engine's blend function between draws, for premultiplied colour.
-inline constexpr tvBlendFunc kBlendFuncDefault{GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
-// The blend for textures whose alpha is not premultiplied.
+// The blend for textures whose alpha is not premultiplied (the default: GLStateRecord.h).
 inline constexpr tvBlendFunc kBlendFuncStraightAlpha{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
-inline constexpr bool sameBlendFunc(tvBlendFunc a, tvBlendFunc b) { return a.src == b.src && a.dst == b.dst; }
 
 // For the scope of a draw: the node's blend function when it is not the default, and the default
 // again afterwards.
