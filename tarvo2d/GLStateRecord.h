@@ -40,8 +40,8 @@ struct StateRecord {
 };
 // What the record holds, for checked mode to compare with GL.
 const StateRecord& record();
-// Sets GL's current colour to the recorded one again, after a draw with a colour array that
-// the record was not told of; nothing when the record does not know the colour.
+// Sets GL's current colour to the recorded one again, for a draw whose colour array left it
+// undefined and that keeps the record's colour; nothing when the record does not know it.
 void setRecordedColor();
 
 }  // namespace detail
