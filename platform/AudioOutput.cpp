@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 
 #include "Log.h"
@@ -31,6 +32,16 @@ bool openAudioOutput() {
         opened = true;
     });
     return opened;
+}
+
+bool sixteenBitOutput(int* rate, int* channels, const char* what) {
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(rate, &format, channels) || format != AUDIO_S16SYS || *channels < 1) {
+        tv::log("Audio: the output is not in 16-bit samples; %s %s off", what,
+                std::string_view(what).ends_with('s') ? "are" : "is");
+        return false;
+    }
+    return true;
 }
 
 std::optional<std::string> existingResourcePath(const std::string& name, const std::string& ext) {

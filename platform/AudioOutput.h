@@ -14,6 +14,10 @@ inline constexpr int kAudioOutputBlockFrames = 1024;
 // output could be opened (logged once); sounds then play nothing.
 bool openAudioOutput();
 
+// The open output's frames a second and channels, when its samples are 16-bit (the form both of
+// our mixers write). Otherwise logs that `what` is off ("music", "sound effects") and returns false.
+bool sixteenBitOutput(int* rate, int* channels, const char* what);
+
 // The path of the resource "<name>.<ext>" when it is a regular file under the resource root.
 std::optional<std::string> existingResourcePath(const std::string& name, const std::string& ext);
 

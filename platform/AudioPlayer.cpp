@@ -47,11 +47,7 @@ bool startMusicMix(int* outputRate, int* outputChannels) {
     static std::once_flag once;
     std::call_once(once, [] {
         int rate = 0, channels = 0;
-        Uint16 format = 0;
-        if (!Mix_QuerySpec(&rate, &format, &channels) || format != AUDIO_S16SYS || channels < 1) {
-            tv::log("Audio: the output is not in 16-bit samples; music is off");
-            return;
-        }
+        if (!sixteenBitOutput(&rate, &channels, "music")) return;
         MusicOutput& m = musicOutput();
         {
             std::lock_guard<std::mutex> lock(m.mutex);

@@ -51,11 +51,7 @@ void startEffectMix() {
     static std::once_flag once;
     std::call_once(once, [] {
         int rate = 0, channels = 0;
-        Uint16 format = 0;
-        if (!Mix_QuerySpec(&rate, &format, &channels) || format != AUDIO_S16SYS || channels < 1) {
-            tv::log("Audio: the output is not in 16-bit samples; sound effects are off");
-            return;
-        }
+        if (!sixteenBitOutput(&rate, &channels, "sound effects")) return;
         Registry& r = registry();
         {
             std::lock_guard<std::mutex> lock(r.mutex);
