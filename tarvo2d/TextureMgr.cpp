@@ -322,11 +322,12 @@ void TextureMgr::loadPack(Pack* pack) {
         data.levels.push_back(std::move(texels));
         sheet = Texture2D::createWithTextureData(data);
     }
-    for (const Member& m : joined) {
-        if (sheet) {
-            textures_[*m.path] = Texture2D::createRegion(sheet.get(), m.data.contentSize, 0, m.y, m.data.drawn);
+    for (Member& m : joined) {
+        tv::RefPtr<Texture2D> region = sheet ? Texture2D::createRegion(sheet.get(), 0, m.y, std::move(m.data)) : nullptr;
+        if (region) {
+            textures_[*m.path] = region;
         } else {
-            alone.push_back(m);
+            alone.push_back(std::move(m));
         }
     }
     for (const Member& m : alone) {

@@ -67,6 +67,10 @@ public:
     // its top row clear, and its bottom row and right column clear where they meet the end of
     // its own texture; the rest, PVR files and what does not fit load on their own. Background
     // loads of these pictures load them on their own too.
+    // Sampling stays each picture's own: setting a packed picture's texture parameters to other
+    // than the sheet's moves that picture to a texture of its own (the same Texture2D, still the
+    // one cached and shown), so its sheet-mates draw as before; for that each region keeps its
+    // picture's texels on the CPU.
     void packTogether(const std::vector<std::string>& paths);
 
     // Forgets every texture (the memory warning).

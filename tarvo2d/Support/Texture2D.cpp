@@ -86,22 +86,39 @@ void Texture2D::adopt(GLuint name, const TextureData& data) {
     drawn_ = data.drawn;
 }
 
-tv::RefPtr<Texture2D> Texture2D::createRegion(Texture2D* sheet, tv::Size contentSize, uint32_t x, uint32_t y,
-                                              TexelRect drawn) {
-    if (!sheet || sheet->sheet_) return nullptr;
+tv::RefPtr<Texture2D> Texture2D::createRegion(Texture2D* sheet, uint32_t x, uint32_t y, TextureData&& own) {
+    if (!sheet || sheet->sheet_ || own.compressedFormat || own.levels.size() != 1 || own.format != sheet->format_ ||
+        own.premultipliedAlpha != sheet->hasPremultipliedAlpha_) {
+        return nullptr;
+    }
     tv::RefPtr<Texture2D> t(new Texture2D());
     TextureData d;
     d.format = sheet->format_;
     d.pixelsWide = sheet->width_;
     d.pixelsHigh = sheet->height_;
-    d.contentSize = contentSize;
+    d.contentSize = own.contentSize;
     d.premultipliedAlpha = sheet->hasPremultipliedAlpha_;
-    d.drawn = drawn;
+    d.drawn = own.drawn;
     t->adopt(sheet->name_, d);
     t->originS_ = static_cast<float>(x) / static_cast<float>(sheet->width_);
     t->originT_ = static_cast<float>(y) / static_cast<float>(sheet->height_);
     t->sheet_ = sheet;
+    t->own_ = std::make_unique<TextureData>(std::move(own));
     return t;
+}
+
+bool Texture2D::leaveSheet() {
+    const GLuint name = uploadTextureData(*own_);
+    if (!name) {
+        tv::log("Texture2D: a region keeps its sheet's sampling: no texture of its own could be made");
+        return false;
+    }
+    adopt(name, *own_);
+    originS_ = originT_ = 0;
+    params_ = kAntiAlias;
+    sheet_ = nullptr;
+    own_.reset();
+    return true;
 }
 
 tv::RefPtr<Texture2D> Texture2D::create(const void* data, TexturePixelFormat format, uint32_t pixelsWide,
@@ -273,8 +290,16 @@ void Texture2D::drawInRect(tv::Rect rect) const {
 }
 
 void Texture2D::setTexParameters(const tvTexParams& params) {
+    if (sheet_) {
+        // The sheet's GL texture samples for every region on it.
+        const tvTexParams& p = sheet_->params_;
+        const bool same = p.minFilter == params.minFilter && p.magFilter == params.magFilter &&
+                          p.wrapS == params.wrapS && p.wrapT == params.wrapT;
+        if (same || !leaveSheet()) return;
+    }
     glBindTexture(GL_TEXTURE_2D, name_);
     applyTexParameters(params);
+    params_ = params;
 }
 
 void Texture2D::setAntiAliasTexParameters() { setTexParameters(kAntiAlias); }

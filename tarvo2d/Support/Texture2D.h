@@ -12,6 +12,7 @@
 // picture's top row, so the picture covers s in [0, maxS] and t in [0, maxT]; the rest is
 // transparent black (0 for A8).
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -149,12 +150,16 @@ public:
     static tv::RefPtr<Texture2D> createWithTextureData(const TextureData& data);
     // Wraps a GL texture made (from `data`'s description) in a context of the same share group.
     static tv::RefPtr<Texture2D> createWithName(GLuint name, const TextureData& data);
-    // A picture that is a region of a larger texture (`sheet`, held): its content of
-    // `contentSize` has its top-left texel at (x, y) of the sheet; `drawn` is relative to that
-    // content. It draws like a texture of its own (drawAtPoint, texture nodes); code that reads
-    // the sheet's texels by pixelsWide/pixelsHigh (atlases) needs a texture of its own instead.
-    static tv::RefPtr<Texture2D> createRegion(Texture2D* sheet, tv::Size contentSize, uint32_t x, uint32_t y,
-                                              TexelRect drawn);
+    // A picture that is a region of a larger texture (`sheet`, held): `own` is the picture as a
+    // texture of its own holds it (plain pixels in the sheet's format), and its content has its
+    // top-left texel at (x, y) of the sheet. It draws like a texture of its own (drawAtPoint,
+    // texture nodes); code that reads the sheet's texels by pixelsWide/pixelsHigh (atlases) needs
+    // a texture of its own instead. `own` is kept on the CPU: a region whose sampling is set
+    // (setTexParameters) to other than the sheet's leaves the sheet for a texture of its own made
+    // from it, since GL keeps sampling per texture and the sheet's is its sheet-mates' too.
+    // nullptr, with `own` left as it was, when the sheet is itself a region or `own` does not
+    // match it.
+    static tv::RefPtr<Texture2D> createRegion(Texture2D* sheet, uint32_t x, uint32_t y, TextureData&& own);
 
     // The CPU halves of the constructors above (no GL). They fail the way the constructors do;
     // false means nothing to make.
@@ -193,6 +198,10 @@ public:
     void drawAtPoint(tv::Point point) const;
     void drawInRect(tv::Rect rect) const;
 
+    // Sets how this picture is sampled, and nothing else: a region of a sheet whose sampling
+    // differs from the sheet's first becomes a texture of its own (same object: its name,
+    // pixel size and coordinates change, its content and drawn rect do not). Set on a sheet
+    // itself, the sampling holds for every region still on it. A GL context must be current.
     void setTexParameters(const tvTexParams& params);
     void setAntiAliasTexParameters();
     void setAliasTexParameters();
@@ -203,6 +212,9 @@ public:
 private:
     Texture2D() = default;
     void adopt(GLuint name, const TextureData& data);
+    // A region's move to a texture of its own made from own_; false (still a region) with one
+    // log line when the GL refuses it.
+    bool leaveSheet();
 
     GLuint name_ = 0;
     tv::Size size_;
@@ -215,7 +227,12 @@ private:
     float originT_ = 0;
     TexelRect drawn_;
     bool hasPremultipliedAlpha_ = false;
+    // The sampling set on name_ (a region samples as its sheet does); every texture is made
+    // with the anti-alias parameters.
+    tvTexParams params_{GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE};
     tv::RefPtr<Texture2D> sheet_;
+    // A region's picture as a texture of its own would hold it.
+    std::unique_ptr<TextureData> own_;
 };
 
 // Each dimension kept if it is 1 or a power of two, else raised to the next power of two.

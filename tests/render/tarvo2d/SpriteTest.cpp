@@ -377,3 +377,67 @@ TEST_F(SpriteRender, PackedAndTrimmedPicturesDrawAsTheirOwnTexturesDo) {
     ASSERT_TRUE(again);
     EXPECT_NE(again->sheet(), nullptr) << "packed again after the cache was emptied";
 }
+
+// Sampling is set per picture: a packed picture set to nearest draws as a texture of its own
+// set so, and its sheet-mate, magnified where linear and nearest sampling differ most, keeps
+// every pixel. The sprite and the cache keep the one texture object throughout.
+TEST_F(SpriteRender, SamplingOfAPackedPictureLeavesItsSheetMatesAlone) {
+    // 16 x 16 with a clear border (so both join the sheet) around a colour ramp.
+    auto ramp = [this](const char* name, uint8_t blue) {
+        writeImage(name, 16, 16, [blue](int x, int y) {
+            if (x == 0 || y == 0 || x == 15 || y == 15) return std::array<uint8_t, 4>{0, 0, 0, 0};
+            return std::array<uint8_t, 4>{static_cast<uint8_t>(x * 16), static_cast<uint8_t>(y * 16), blue, 255};
+        });
+    };
+    ramp("a.png", 40);
+    ramp("b.png", 220);
+    TextureMgr* cache = TextureMgr::sharedTextureMgr();
+    cache->packTogether({"a.png", "b.png"});
+    auto a = Sprite::create("a.png"), b = Sprite::create("b.png");
+    ASSERT_TRUE(a->texture() && b->texture());
+    ASSERT_NE(a->texture()->sheet(), nullptr);
+    ASSERT_EQ(a->texture()->sheet(), b->texture()->sheet());
+    Texture2D* const aTexture = a->texture();
+    // Side by side, 128 x 128 points each: a on the left half, b on the right.
+    a->setPosition({80, 240});
+    b->setPosition({240, 240});
+    for (Sprite* s : {a.get(), b.get()}) {
+        s->setScale(8);
+        scene->addChild(s);
+    }
+    frame();
+    const std::vector<uint8_t> before = picture();
+    auto differ = [this](const std::vector<uint8_t>& other, bool leftHalf) {
+        int n = 0;
+        for (int y = 0; y < 480; ++y) {
+            for (int x = leftHalf ? 0 : 160; x < (leftHalf ? 160 : 320); ++x) {
+                const size_t i = (static_cast<size_t>(y) * 320 + static_cast<size_t>(x)) * 4;
+                n += !std::equal(other.begin() + static_cast<ptrdiff_t>(i), other.begin() + static_cast<ptrdiff_t>(i) + 3,
+                                 picture().begin() + static_cast<ptrdiff_t>(i));
+            }
+        }
+        return n;
+    };
+
+    aTexture->setAliasTexParameters();
+    frame();
+    EXPECT_EQ(differ(before, false), 0) << "pixels of b that changed";
+    EXPECT_GT(differ(before, true), 1000) << "pixels of a that changed";
+    EXPECT_EQ(a->texture(), aTexture);
+    EXPECT_EQ(cache->addImage("a.png").get(), aTexture);
+    const std::vector<uint8_t> aliased = picture();
+
+    // What a texture of its own, set to nearest, draws in the same place.
+    tv::RefPtr<Texture2D> own = Texture2D::create(Image::createWithContentsOfFile(platform::resourceRoot() + "/a.png").get());
+    ASSERT_TRUE(own);
+    own->setAliasTexParameters();
+    a->setTexture(own.get());
+    frame();
+    EXPECT_EQ(differ(aliased, true), 0) << "pixels of the aliased packed picture unlike its own texture's";
+
+    // Back to linear: b is still as it was.
+    a->setTexture(aTexture);
+    aTexture->setAntiAliasTexParameters();
+    frame();
+    EXPECT_EQ(differ(before, false), 0) << "pixels of b that changed";
+}
