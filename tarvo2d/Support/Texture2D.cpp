@@ -83,7 +83,8 @@ void Texture2D::adopt(GLuint name, const TextureData& data) {
     maxS_ = data.pixelsWide ? data.contentSize.width / static_cast<float>(data.pixelsWide) : 0;
     maxT_ = data.pixelsHigh ? data.contentSize.height / static_cast<float>(data.pixelsHigh) : 0;
     hasPremultipliedAlpha_ = data.premultipliedAlpha;
-    drawn_ = data.drawn;
+    // Without alpha in the texels no texel is clear: the whole picture is drawn.
+    drawn_ = pixelFormatHasAlpha(data.format) ? data.drawn : TexelRect{};
 }
 
 tv::RefPtr<Texture2D> Texture2D::createRegion(Texture2D* sheet, uint32_t x, uint32_t y, TextureData&& own) {

@@ -120,7 +120,8 @@ struct TextureData {
     std::vector<std::vector<uint8_t>> levels;
     // The part of the content a whole-picture quad must cover: every texel that is not fully
     // transparent, and one texel of gutter around them, so that linear sampling inside it is
-    // unchanged. Empty means the whole content (also where trimming would save little).
+    // unchanged. Empty means the whole content (also where trimming would save little, and
+    // always for a format without alpha, whose every texel is opaque).
     TexelRect drawn;
 };
 
@@ -234,6 +235,12 @@ private:
     // A region's picture as a texture of its own would hold it.
     std::unique_ptr<TextureData> own_;
 };
+
+// Whether texels of the format keep an alpha of their own (RGB565 does not: every texel is opaque).
+inline constexpr bool pixelFormatHasAlpha(TexturePixelFormat f) {
+    return f == TexturePixelFormatRGBA8888 || f == TexturePixelFormatA8 || f == TexturePixelFormatRGBA4444 ||
+           f == TexturePixelFormatRGB5A1;
+}
 
 // Each dimension kept if it is 1 or a power of two, else raised to the next power of two.
 uint32_t texturePowerOfTwo(uint32_t v);

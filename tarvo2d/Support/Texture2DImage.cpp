@@ -288,14 +288,20 @@ bool Texture2D::prepareImage(const Image* image, TextureData* out) {
     out->pixelsHigh = height;
     out->contentSize = tv::Size(static_cast<float>(contentW), static_cast<float>(contentH));
     // The buffer holds premultiplied colour whenever the picture has alpha, whether its file kept
-    // straight or premultiplied alpha; drawing must not apply the alpha a second time.
+    // straight or premultiplied alpha; drawing must not apply the alpha a second time. RGB565
+    // keeps that colour (the picture over black) and no alpha, so each of its texels draws
+    // opaque, its clear ones black; the flag still says how its colour was made and keeps the
+    // blend and opacity rule such a picture has always drawn with.
     out->premultipliedAlpha = image->hasAlpha() && format != TexturePixelFormatA8;
     out->compressedFormat = 0;
     out->bpp = 0;
     out->firstLevel = 0;
     out->levels.clear();
     out->drawn = {};
-    if (out->premultipliedAlpha) out->drawn = visibleTexels(src.data(), contentW, contentH);
+    // Only where clear texels are clear in the texture too: a format without alpha has none.
+    if (out->premultipliedAlpha && pixelFormatHasAlpha(format)) {
+        out->drawn = visibleTexels(src.data(), contentW, contentH);
+    }
     out->levels.push_back(std::move(packed));
     return true;
 }

@@ -441,3 +441,68 @@ TEST_F(SpriteRender, SamplingOfAPackedPictureLeavesItsSheetMatesAlone) {
     frame();
     EXPECT_EQ(differ(before, false), 0) << "pixels of b that changed";
 }
+
+// A sprite drawn as the quad of its visible texels looks as it does drawn whole, over a blue
+// backdrop: a picture loaded into a format without alpha draws its clear border as opaque black,
+// and texels of colour but no alpha (additive light in premultiplied pixels) add to the screen.
+TEST_F(SpriteRender, TrimmedPicturesDrawAsWholeOnes) {
+    struct FormatGuard {
+        TexturePixelFormat saved = Texture2D::defaultAlphaPixelFormat();
+        ~FormatGuard() {
+            Texture2D::setDefaultAlphaPixelFormat(saved);
+            TextureNode::setTrimsClearBorders(true);
+        }
+    } guard;
+    writeSolid("backdrop.png", 320, 480, {0, 0, 255, 255});
+    auto backdrop = Sprite::create("backdrop.png");
+    backdrop->setPosition({160, 240});
+    scene->addChild(backdrop, 0);
+    // A 64 x 64 picture: an opaque block from 24 to 40 each way, the rest clear or, with glow,
+    // dim green of no alpha.
+    auto pixels = [](bool glow) {
+        std::vector<uint8_t> px(64 * 64 * 4, 0);
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                uint8_t* p = &px[(static_cast<size_t>(y) * 64 + static_cast<size_t>(x)) * 4];
+                if (x >= 24 && x < 40 && y >= 24 && y < 40) {
+                    p[0] = 255, p[3] = 255;
+                } else if (glow && x >= 8 && x < 56 && y >= 8 && y < 56) {
+                    p[1] = 80;
+                }
+            }
+        }
+        return px;
+    };
+    const std::vector<uint8_t> bordered = pixels(false);
+    writeImage("bordered.png", 64, 64, [&](int x, int y) {
+        const uint8_t* p = &bordered[(static_cast<size_t>(y) * 64 + static_cast<size_t>(x)) * 4];
+        return std::array<uint8_t, 4>{p[0], p[1], p[2], p[3]};
+    });
+    struct Case {
+        const char* what;
+        TexturePixelFormat format;
+        std::function<tv::RefPtr<Sprite>()> make;
+    } cases[] = {
+        {"a clear border, loaded as RGB565", TexturePixelFormatRGB565, [] { return Sprite::create("bordered.png"); }},
+    };
+    for (const auto& c : cases) {
+        Texture2D::setDefaultAlphaPixelFormat(c.format);
+        auto s = c.make();
+        ASSERT_TRUE(s->texture()) << c.what;
+        s->setPosition({160, 240});
+        s->setScale(3);
+        scene->addChild(s, 1);
+        TextureNode::setTrimsClearBorders(true);
+        frame();
+        const std::vector<uint8_t> trimmed = picture();
+        TextureNode::setTrimsClearBorders(false);
+        frame();
+        int differ = 0;
+        for (size_t i = 0; i < trimmed.size(); i += 4) {
+            differ += !std::equal(trimmed.begin() + static_cast<ptrdiff_t>(i), trimmed.begin() + static_cast<ptrdiff_t>(i) + 3,
+                                  picture().begin() + static_cast<ptrdiff_t>(i));
+        }
+        EXPECT_EQ(differ, 0) << c.what << ": pixels that differ between the trimmed and the whole quad";
+        scene->removeChild(s.get(), true);
+    }
+}

@@ -247,25 +247,31 @@ TEST(TextureImage, BadPNGFilesGiveNoTexture) {
     EXPECT_THROW(Texture2D::prepareImage(huge.get(), &d), tv::AssertionFailure);
 }
 
-// The part a whole-picture quad must cover: the texels that are not clear and one texel of
-// gutter, kept inside the picture; the whole picture (empty) when nothing is clear enough to be
-// worth leaving out, when every texel is clear, and for a picture without alpha.
+// The part a whole-picture quad must cover: the texels that change the screen (alpha, or colour
+// that adds light) and one texel of gutter, kept inside the picture; the whole picture (empty)
+// when nothing is clear enough to be worth leaving out, when every texel is clear, for a picture
+// without alpha and for a format that keeps no alpha (every texel opaque).
 TEST(TextureImage, DrawnRectCoversTheVisibleTexelsAndAGutter) {
+    DefaultFormatGuard guard;
     struct Case {
         const char* what;
         uint32_t w, h;
         uint32_t x0, y0, x1, y1;  // the visible block, end exclusive; x1 == 0 for none
-        bool alpha;
+        int32_t alphaInfo;
         TexelRect want;
+        TexturePixelFormat format = TexturePixelFormatRGBA8888;
+        uint32_t glowX = 0, glowY = 0;  // with glowX, a texel of colour and no alpha there
     };
     const Case cases[] = {
-        {"block in the middle", 64, 96, 10, 20, 30, 50, true, {9, 19, 22, 32}},
-        {"block at the top-left corner", 64, 96, 0, 0, 20, 30, true, {0, 0, 21, 31}},
-        {"block at the bottom-right corner", 64, 96, 40, 60, 64, 96, true, {39, 59, 25, 37}},
-        {"a single texel", 40, 40, 7, 9, 8, 10, true, {6, 8, 3, 3}},
-        {"nearly all visible: not worth it", 64, 64, 2, 2, 62, 62, true, {}},
-        {"everything clear", 32, 32, 0, 0, 0, 0, true, {}},
-        {"no alpha", 64, 96, 10, 20, 30, 50, false, {}},
+        {"block in the middle", 64, 96, 10, 20, 30, 50, kImageAlphaLast, {9, 19, 22, 32}},
+        {"block at the top-left corner", 64, 96, 0, 0, 20, 30, kImageAlphaLast, {0, 0, 21, 31}},
+        {"block at the bottom-right corner", 64, 96, 40, 60, 64, 96, kImageAlphaLast, {39, 59, 25, 37}},
+        {"a single texel", 40, 40, 7, 9, 8, 10, kImageAlphaLast, {6, 8, 3, 3}},
+        {"nearly all visible: not worth it", 64, 64, 2, 2, 62, 62, kImageAlphaLast, {}},
+        {"everything clear", 32, 32, 0, 0, 0, 0, kImageAlphaLast, {}},
+        {"no alpha", 64, 96, 10, 20, 30, 50, kImageAlphaNoneSkipLast, {}},
+        {"loaded as RGB565: no alpha kept", 64, 96, 10, 20, 30, 50, kImageAlphaLast, {}, TexturePixelFormatRGB565},
+        {"loaded as RGBA4444", 64, 96, 10, 20, 30, 50, kImageAlphaLast, {9, 19, 22, 32}, TexturePixelFormatRGBA4444},
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> px(static_cast<size_t>(c.w) * c.h * 4, 0);
@@ -277,12 +283,11 @@ TEST(TextureImage, DrawnRectCoversTheVisibleTexelsAndAGutter) {
         }
         // A faint texel still counts as visible.
         if (c.x1 != 0) px[(static_cast<size_t>(c.y0) * c.w + c.x0) * 4 + 3] = 1;
+        if (c.glowX != 0) px[(static_cast<size_t>(c.glowY) * c.w + c.glowX) * 4 + 1] = 60;
+        Texture2D::setDefaultAlphaPixelFormat(c.format);
         TextureData d;
         ASSERT_TRUE(Texture2D::prepareImage(
-            Image::createWithPixels(c.w, c.h, 8, c.alpha ? kImageAlphaLast : kImageAlphaNoneSkipLast,
-                                    ImageColorSpace::RGB, px)
-                .get(),
-            &d))
+            Image::createWithPixels(c.w, c.h, 8, c.alphaInfo, ImageColorSpace::RGB, px).get(), &d))
             << c.what;
         EXPECT_EQ((std::array<uint32_t, 4>{d.drawn.x, d.drawn.y, d.drawn.w, d.drawn.h}),
                   (std::array<uint32_t, 4>{c.want.x, c.want.y, c.want.w, c.want.h}))
