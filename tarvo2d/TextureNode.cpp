@@ -39,9 +39,10 @@ namespace {
 
 bool g_trimsClearBorders = true;
 
-// Whether a clear texel drawn with this function leaves the pixel below as it was: its colour
-// is 0 (premultiplied), so only the destination's factor counts, and it must be one for a clear
-// source.
+// Whether a clear texel drawn with this function leaves the pixel below as it was. A clear
+// texel, the only kind the drawn rect leaves out, is all zeros, colour and alpha (a texel of
+// colour under alpha 0 is not clear: it adds light), so only the destination's factor counts,
+// and it must be one for a clear source.
 bool clearTexelsLeaveThePixel(tvBlendFunc f) { return f.dst == GL_ONE || f.dst == GL_ONE_MINUS_SRC_ALPHA; }
 
 }  // namespace

@@ -118,8 +118,9 @@ struct TextureData {
     GLint firstLevel = 0;
     // Plain pixels: one level, packed in `format`. PVRTC: the levels' blocks, largest first.
     std::vector<std::vector<uint8_t>> levels;
-    // The part of the content a whole-picture quad must cover: every texel that is not fully
-    // transparent, and one texel of gutter around them, so that linear sampling inside it is
+    // The part of the content a whole-picture quad must cover: every texel that is not clear
+    // (all zeros; one of colour but no alpha adds light to the screen under the premultiplied
+    // blend), and one texel of gutter around them, so that linear sampling inside it is
     // unchanged. Empty means the whole content (also where trimming would save little, and
     // always for a format without alpha, whose every texel is opaque).
     TexelRect drawn;

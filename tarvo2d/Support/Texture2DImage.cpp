@@ -194,16 +194,19 @@ bool Image::premultipliedRGBA(std::vector<uint8_t>* out) const {
 
 namespace {
 
-// The texels whose alpha is not 0, with one texel of gutter, within the picture. Empty (the
-// whole picture) when every texel is clear, or when leaving out the rest would save less than a
-// quarter of the picture: a smaller quad moves where its triangles meet, which may change a
-// pixel by one step, so it is only worth it where it saves real fill.
+// The texels of premultiplied RGBA rows that are not clear, with one texel of gutter, within the
+// picture. A clear texel is all zeros: a texel of colour under alpha 0 is light that a blend of
+// (ONE, ONE_MINUS_SRC_ALPHA) adds to the screen. Empty (the whole picture) when every texel is
+// clear, or when leaving out the rest would save less than a quarter of the picture: a smaller
+// quad moves where its triangles meet, which may change a pixel by one step, so it is only worth
+// it where it saves real fill.
 TexelRect visibleTexels(const uint8_t* rgba, uint32_t w, uint32_t h) {
     uint32_t x0 = w, y0 = h, x1 = 0, y1 = 0;
     for (uint32_t y = 0; y < h; ++y) {
         const uint8_t* row = rgba + static_cast<size_t>(y) * w * 4;
         for (uint32_t x = 0; x < w; ++x) {
-            if (row[x * 4 + 3] == 0) continue;
+            const uint8_t* p = row + x * 4;
+            if ((p[0] | p[1] | p[2] | p[3]) == 0) continue;
             x0 = std::min(x0, x), x1 = std::max(x1, x + 1);
             y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
         }

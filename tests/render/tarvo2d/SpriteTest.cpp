@@ -484,6 +484,12 @@ TEST_F(SpriteRender, TrimmedPicturesDrawAsWholeOnes) {
         std::function<tv::RefPtr<Sprite>()> make;
     } cases[] = {
         {"a clear border, loaded as RGB565", TexturePixelFormatRGB565, [] { return Sprite::create("bordered.png"); }},
+        {"premultiplied pixels with additive glow", TexturePixelFormatRGBA8888,
+         [&] {
+             return Sprite::createWithCGImage(Image::createWithPixels(64, 64, 8, kImageAlphaPremultipliedLast,
+                                                                      ImageColorSpace::RGB, pixels(true))
+                                                  .get());
+         }},
     };
     for (const auto& c : cases) {
         Texture2D::setDefaultAlphaPixelFormat(c.format);

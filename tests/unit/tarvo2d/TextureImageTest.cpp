@@ -270,6 +270,10 @@ TEST(TextureImage, DrawnRectCoversTheVisibleTexelsAndAGutter) {
         {"nearly all visible: not worth it", 64, 64, 2, 2, 62, 62, kImageAlphaLast, {}},
         {"everything clear", 32, 32, 0, 0, 0, 0, kImageAlphaLast, {}},
         {"no alpha", 64, 96, 10, 20, 30, 50, kImageAlphaNoneSkipLast, {}},
+        {"additive light beyond the block", 64, 96, 10, 20, 30, 50, kImageAlphaPremultipliedLast, {9, 19, 33, 43},
+         TexturePixelFormatRGBA8888, 40, 60},
+        {"only additive light", 64, 96, 0, 0, 0, 0, kImageAlphaPremultipliedLast, {39, 59, 3, 3},
+         TexturePixelFormatRGBA8888, 40, 60},
         {"loaded as RGB565: no alpha kept", 64, 96, 10, 20, 30, 50, kImageAlphaLast, {}, TexturePixelFormatRGB565},
         {"loaded as RGBA4444", 64, 96, 10, 20, 30, 50, kImageAlphaLast, {9, 19, 22, 32}, TexturePixelFormatRGBA4444},
     };
