@@ -138,11 +138,15 @@ tv::RefPtr<Texture2D> TextureMgr::addImage(const std::string& path) {
     std::lock_guard<std::recursive_mutex> lock(dictLock_);
     auto it = textures_.find(path);
     if (it != textures_.end()) return it->second;
-    for (Pack& pack : packs_) {
-        if (pack.tried || std::find(pack.paths.begin(), pack.paths.end(), path) == pack.paths.end()) continue;
-        loadPack(&pack);
-        it = textures_.find(path);
-        if (it != textures_.end()) return it->second;
+    // A packed picture comes with the pictures of its pack that the cache does not hold: read
+    // there, it needs no second try here when it fails.
+    if (!endsWithPVR(path)) {
+        for (const Pack& pack : packs_) {
+            if (std::find(pack.paths.begin(), pack.paths.end(), path) == pack.paths.end()) continue;
+            loadPack(pack);
+            it = textures_.find(path);
+            return it != textures_.end() ? it->second : nullptr;
+        }
     }
     std::string file;
     std::string full = FileUtils::fullPathFromRelativePath(path, &file);
@@ -221,7 +225,6 @@ tv::RefPtr<Texture2D> TextureMgr::addCGImage(Image* image, const std::string& ke
 void TextureMgr::removeAllTextures() {
     std::lock_guard<std::recursive_mutex> lock(dictLock_);
     textures_.clear();
-    for (Pack& pack : packs_) pack.tried = false;
 }
 
 void TextureMgr::packTogether(const std::vector<std::string>& paths) {
@@ -229,7 +232,7 @@ void TextureMgr::packTogether(const std::vector<std::string>& paths) {
     for (const Pack& pack : packs_) {
         if (pack.paths == paths) return;
     }
-    packs_.push_back({paths, false});
+    packs_.push_back({paths});
 }
 
 namespace {
@@ -258,8 +261,7 @@ bool columnClear(const TextureData& d, uint32_t bytes, uint32_t x) {
 
 }  // namespace
 
-void TextureMgr::loadPack(Pack* pack) {
-    pack->tried = true;
+void TextureMgr::loadPack(const Pack& pack) {
     struct Member {
         const std::string* path;
         TextureData data;
@@ -268,13 +270,17 @@ void TextureMgr::loadPack(Pack* pack) {
     // Read once: what cannot join the sheet is cached on its own texture here.
     std::vector<Member> joined, alone;
     uint32_t width = 0, height = 0, bytes = 0;
-    for (const std::string& path : pack->paths) {
+    for (const std::string& path : pack.paths) {
         if (textures_.count(path) || endsWithPVR(path)) continue;
         std::string file;
         if (FileUtils::fullPathFromRelativePath(path, &file).empty() || file.empty()) continue;
         tv::RefPtr<Image> image = readPicture(path, file);
         Member member{&path, {}, 0};
-        if (!image || !Texture2D::prepareImage(image.get(), &member.data)) continue;
+        if (!image) continue;
+        if (!Texture2D::prepareImage(image.get(), &member.data)) {
+            tv::log("TextureMgr: \"%s\" cannot be decoded; it is left out", path.c_str());
+            continue;
+        }
         const TextureData& d = member.data;
         const size_t texelCount = static_cast<size_t>(d.pixelsWide) * d.pixelsHigh;
         const bool plain = !d.compressedFormat && d.levels.size() == 1 && texelCount != 0 &&
@@ -331,7 +337,11 @@ void TextureMgr::loadPack(Pack* pack) {
         }
     }
     for (const Member& m : alone) {
-        if (tv::RefPtr<Texture2D> texture = Texture2D::createWithTextureData(m.data)) textures_[*m.path] = texture;
+        if (tv::RefPtr<Texture2D> texture = Texture2D::createWithTextureData(m.data)) {
+            textures_[*m.path] = texture;
+        } else {
+            tv::log("TextureMgr: \"%s\" cannot be decoded; it is left out", m.path->c_str());
+        }
     }
 }
 

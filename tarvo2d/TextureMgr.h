@@ -60,9 +60,12 @@ public:
     tv::RefPtr<Texture2D> addCGImage(Image* image, const std::string& key);
 
     // Pictures that plain sprites draw one after another, to share one texture so that a run of
-    // their sprites is one draw. From now on, the first time addImage is asked for any of them,
-    // each one that can is loaded as a region of one sheet (Texture2D::createRegion), stacked in its
-    // own padded block. Only for pictures that texture nodes draw whole, never atlas sheets.
+    // their sprites is one draw. From now on, whenever addImage is asked for one of them that is
+    // not cached, each of them that is not cached either and can is loaded as a region of one
+    // sheet (Texture2D::createRegion), stacked in its own padded block: at first all of them, and
+    // again those that emptying the cache (in either way) dropped, while those still cached keep
+    // their textures (one left to load alone loads on its own texture). Only for pictures that
+    // texture nodes draw whole, never atlas sheets.
     // A picture joins only where sampling at its edges stays as it was on a texture of its own:
     // its top row clear, and its bottom row and right column clear where they meet the end of
     // its own texture; the rest, PVR files and what does not fit load on their own. Background
@@ -98,11 +101,11 @@ private:
 
     struct Pack {
         std::vector<std::string> paths;
-        bool tried = false;
     };
-    // Loads the pack's pictures into one sheet and caches each part under its path (dictLock
-    // held); tried once until the cache is emptied.
-    void loadPack(Pack* pack);
+    // Loads the pack's pictures that are not cached into one sheet and caches each part under
+    // its path (dictLock held). A picture still cached stays on the texture it has, so no
+    // picture is cached on two.
+    void loadPack(const Pack& pack);
 
     std::unordered_map<std::string, tv::RefPtr<Texture2D>> textures_;
     std::vector<Pack> packs_;

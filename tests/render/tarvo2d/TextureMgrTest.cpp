@@ -165,6 +165,55 @@ TEST_F(TextureMgrTest, RemovingTexturesKeepsThoseInUse) {
     EXPECT_EQ(cache->count(), 2u);
 }
 
+// However the cache is emptied, the next load of a packed picture packs again the pictures it
+// no longer holds; one still cached (shown by a sprite) keeps its one texture, and a picture of
+// the pack that cannot be read is read, and reported, once a request.
+TEST_F(TextureMgrTest, AnEmptiedPackPacksAgain) {
+    // 6 x 6 with a clear top row: each joins a sheet.
+    for (const char* name : {"p1.png", "p2.png", "p3.png"}) {
+        std::vector<uint8_t> px(6 * 6 * 4, 0);
+        for (size_t i = 6 * 4; i < px.size(); i += 4) px[i] = 255, px[i + 3] = 255;
+        ASSERT_TRUE(platform::writePNG(root_ + "/" + name, 6, 6, px));
+    }
+    TextureMgr* cache = TextureMgr::sharedTextureMgr();
+    cache->packTogether({"p1.png", "p2.png", "missing.png", "p3.png"});
+    struct Case {
+        const char* what;
+        bool removeAll;
+        bool firstShown;
+    } cases[] = {
+        {"removeAllTextures", true, false},
+        {"removeUnusedTextures", false, false},
+        {"removeUnusedTextures while the first is shown", false, true},
+    };
+    for (const auto& c : cases) {
+        cache->removeAllTextures();
+        tv::RefPtr<Texture2D> first = cache->addImage("p1.png");
+        ASSERT_TRUE(first && first->sheet()) << c.what;
+        if (!c.firstShown) first = nullptr;
+        if (c.removeAll) {
+            cache->removeAllTextures();
+        } else {
+            cache->removeUnusedTextures();
+        }
+        tv::RefPtr<Texture2D> second = cache->addImage("p2.png"), third = cache->addImage("p3.png");
+        ASSERT_TRUE(second && third) << c.what;
+        EXPECT_NE(second->sheet(), nullptr) << c.what << ": packed again";
+        EXPECT_EQ(second->sheet(), third->sheet()) << c.what;
+        if (first) {
+            EXPECT_EQ(cache->addImage("p1.png"), first) << c.what;
+            EXPECT_NE(first->sheet(), second->sheet()) << c.what;
+        } else {
+            EXPECT_EQ(cache->addImage("p1.png")->sheet(), second->sheet()) << c.what;
+        }
+        EXPECT_EQ(cache->count(), 3u) << c.what;
+        EXPECT_EQ(drawnColour(second), (RGBA{255, 0, 0, 255})) << c.what;
+    }
+    testing_support::LogCapture log;
+    EXPECT_FALSE(cache->addImage("missing.png"));
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
 TEST_F(TextureMgrTest, PVRFilesAreKeptUnderTheirFullPath) {
     std::vector<uint8_t> file = texture_test::quadrantsPVRFile();
     {
