@@ -329,7 +329,8 @@ void TextureMgr::loadPack(const Pack& pack) {
         sheet = Texture2D::createWithTextureData(data);
     }
     for (Member& m : joined) {
-        tv::RefPtr<Texture2D> region = sheet ? Texture2D::createRegion(sheet.get(), 0, m.y, std::move(m.data)) : nullptr;
+        tv::RefPtr<Texture2D> region;
+        if (sheet) region = Texture2D::createRegion(sheet.get(), 0, m.y, std::move(m.data));
         if (region) {
             textures_[*m.path] = region;
         } else {

@@ -411,9 +411,8 @@ TEST_F(SpriteRender, SamplingOfAPackedPictureLeavesItsSheetMatesAlone) {
         int n = 0;
         for (int y = 0; y < 480; ++y) {
             for (int x = leftHalf ? 0 : 160; x < (leftHalf ? 160 : 320); ++x) {
-                const size_t i = (static_cast<size_t>(y) * 320 + static_cast<size_t>(x)) * 4;
-                n += !std::equal(other.begin() + static_cast<ptrdiff_t>(i), other.begin() + static_cast<ptrdiff_t>(i) + 3,
-                                 picture().begin() + static_cast<ptrdiff_t>(i));
+                const auto i = static_cast<ptrdiff_t>((y * 320 + x) * 4);
+                n += !std::equal(other.begin() + i, other.begin() + i + 3, picture().begin() + i);
             }
         }
         return n;
@@ -428,7 +427,8 @@ TEST_F(SpriteRender, SamplingOfAPackedPictureLeavesItsSheetMatesAlone) {
     const std::vector<uint8_t> aliased = picture();
 
     // What a texture of its own, set to nearest, draws in the same place.
-    tv::RefPtr<Texture2D> own = Texture2D::create(Image::createWithContentsOfFile(platform::resourceRoot() + "/a.png").get());
+    tv::RefPtr<Texture2D> own =
+        Texture2D::create(Image::createWithContentsOfFile(platform::resourceRoot() + "/a.png").get());
     ASSERT_TRUE(own);
     own->setAliasTexParameters();
     a->setTexture(own.get());
@@ -504,9 +504,8 @@ TEST_F(SpriteRender, TrimmedPicturesDrawAsWholeOnes) {
         TextureNode::setTrimsClearBorders(false);
         frame();
         int differ = 0;
-        for (size_t i = 0; i < trimmed.size(); i += 4) {
-            differ += !std::equal(trimmed.begin() + static_cast<ptrdiff_t>(i), trimmed.begin() + static_cast<ptrdiff_t>(i) + 3,
-                                  picture().begin() + static_cast<ptrdiff_t>(i));
+        for (auto i = trimmed.begin(), j = picture().begin(); i != trimmed.end(); i += 4, j += 4) {
+            differ += !std::equal(i, i + 3, j);
         }
         EXPECT_EQ(differ, 0) << c.what << ": pixels that differ between the trimmed and the whole quad";
         scene->removeChild(s.get(), true);
