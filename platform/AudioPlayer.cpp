@@ -5,15 +5,14 @@
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
-#include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
+#include "AudioFile.h"
 #include "AudioOutput.h"
-#include "Log.h"
 #include "MusicMixer.h"
-#include "WavCheck.h"
 
 namespace platform {
 namespace {
@@ -65,36 +64,30 @@ bool startMusicMix(int* outputRate, int* outputChannels) {
     return true;
 }
 
-// The track of WAV bytes, as the mix plays it: 16-bit samples at the output's rate, in one
-// channel or in the output's channels. Samples already in that form are played as they are.
-MusicMixer::Track decodeTrack(const std::string& bytes, int rate, int channels) {
-    SDL_AudioSpec spec;
-    Uint8* buffer = nullptr;
-    Uint32 length = 0;
-    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!source || !SDL_LoadWAV_RW(source, /*freesrc=*/1, &spec, &buffer, &length)) return {};
-    std::unique_ptr<Uint8, void (*)(Uint8*)> loaded(buffer, SDL_FreeWAV);
-    const int to = spec.channels == 1 ? 1 : channels;
+// The track of a decoded WAV file, as the mix plays it: 16-bit samples at the output's rate, in
+// one channel or in the output's channels. Samples already in that form are taken as they are.
+MusicMixer::Track decodeTrack(const AudioFile& file, int rate, int channels) {
+    const AudioFormat& from = file.format();
+    const int to = from.channels == 1 ? 1 : channels;
     SDL_AudioCVT cvt;
-    const int needed = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, static_cast<Uint8>(to), rate);
-    if (needed < 0) return {};
-    std::shared_ptr<const int16_t> samples;
-    size_t sampleCount = 0;
-    if (needed == 0) {
-        sampleCount = length / sizeof(int16_t);
-        samples.reset(reinterpret_cast<const int16_t*>(loaded.release()),
-                      [](const int16_t* p) { SDL_FreeWAV(reinterpret_cast<Uint8*>(const_cast<int16_t*>(p))); });
-    } else {
-        const size_t room = static_cast<size_t>(length) * static_cast<size_t>(std::max(1, cvt.len_mult));
-        auto converted = std::make_shared<std::vector<int16_t>>(room / sizeof(int16_t) + 1);
-        std::memcpy(converted->data(), buffer, length);
-        cvt.buf = reinterpret_cast<Uint8*>(converted->data());
+    if (SDL_BuildAudioCVT(&cvt, from.sampleFormat, static_cast<Uint8>(from.channels), from.sampleRate, AUDIO_S16SYS,
+                          static_cast<Uint8>(to), rate) < 0) {
+        return {};
+    }
+    // The file's data is at most INT_MAX bytes (AudioFile refuses larger files).
+    const size_t length = file.dataByteCount();
+    const size_t room = length * static_cast<size_t>(std::max(1, cvt.len_mult));
+    auto samples = std::make_shared<std::vector<int16_t>>(room / sizeof(int16_t) + 1);
+    if (!file.readBytes(0, length, samples->data())) return {};
+    size_t bytes = length;
+    if (cvt.needed) {
+        cvt.buf = reinterpret_cast<Uint8*>(samples->data());
         cvt.len = static_cast<int>(length);
         if (SDL_ConvertAudio(&cvt) != 0) return {};
-        sampleCount = static_cast<size_t>(cvt.len_cvt) / sizeof(int16_t);
-        samples = std::shared_ptr<const int16_t>(converted, converted->data());
+        bytes = static_cast<size_t>(cvt.len_cvt);
     }
-    return {std::move(samples), sampleCount / static_cast<size_t>(to), to};
+    const size_t frames = bytes / sizeof(int16_t) / static_cast<size_t>(to);
+    return {std::shared_ptr<const int16_t>(samples, samples->data()), frames, to};
 }
 
 }  // namespace
@@ -102,11 +95,11 @@ MusicMixer::Track decodeTrack(const std::string& bytes, int rate, int channels) 
 std::unique_ptr<AudioPlayer> AudioPlayer::create(const std::string& path) {
     int rate = 0, channels = 0;
     if (!openAudioOutput() || !startMusicMix(&rate, &channels)) return nullptr;
-    // Tracks are WAV files; one whose header lies about its sizes is not handed to the decoder,
-    // which is given the very bytes that were checked. The track is held decoded, whole.
-    std::string bytes;
-    if (!readWavFile(path, &bytes, nullptr) || bytes.size() > static_cast<size_t>(INT_MAX)) return nullptr;
-    MusicMixer::Track track = decodeTrack(bytes, rate, channels);
+    // Tracks are WAV files, decoded from the very bytes whose sizes were checked; the track is
+    // held decoded, whole.
+    std::unique_ptr<AudioFile> file = AudioFile::open(path);
+    if (!file) return nullptr;
+    MusicMixer::Track track = decodeTrack(*file, rate, channels);
     if (!track.samples) return nullptr;
     return std::unique_ptr<AudioPlayer>(new AudioPlayer(std::move(track)));
 }

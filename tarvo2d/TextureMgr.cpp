@@ -49,6 +49,11 @@ tv::RefPtr<Image> readPicture(const std::string& name, const std::string& file) 
     return image;
 }
 
+// A picture read but not made into a texture: named in the log, and left out.
+void logUndecodable(const std::string& path) {
+    tv::log("TextureMgr: \"%s\" cannot be decoded; it is left out", path.c_str());
+}
+
 }  // namespace
 
 // One background request: the call-back and the path. The target is retained by the request
@@ -156,7 +161,7 @@ tv::RefPtr<Texture2D> TextureMgr::addImage(const std::string& path) {
     if (!image) return nullptr;
     tv::RefPtr<Texture2D> texture = Texture2D::create(image.get());
     if (!texture) {
-        tv::log("TextureMgr: \"%s\" cannot be decoded; it is left out", path.c_str());
+        logUndecodable(path);
         return nullptr;
     }
     textures_[path] = texture;
@@ -278,7 +283,7 @@ void TextureMgr::loadPack(const Pack& pack) {
         Member member{&path, {}, 0};
         if (!image) continue;
         if (!Texture2D::prepareImage(image.get(), &member.data)) {
-            tv::log("TextureMgr: \"%s\" cannot be decoded; it is left out", path.c_str());
+            logUndecodable(path);
             continue;
         }
         const TextureData& d = member.data;
@@ -341,7 +346,7 @@ void TextureMgr::loadPack(const Pack& pack) {
         if (tv::RefPtr<Texture2D> texture = Texture2D::createWithTextureData(m.data)) {
             textures_[*m.path] = texture;
         } else {
-            tv::log("TextureMgr: \"%s\" cannot be decoded; it is left out", m.path->c_str());
+            logUndecodable(*m.path);
         }
     }
 }

@@ -293,10 +293,7 @@ void Texture2D::drawInRect(tv::Rect rect) const {
 void Texture2D::setTexParameters(const tvTexParams& params) {
     if (sheet_) {
         // The sheet's GL texture samples for every region on it.
-        const tvTexParams& p = sheet_->params_;
-        const bool same = p.minFilter == params.minFilter && p.magFilter == params.magFilter &&
-                          p.wrapS == params.wrapS && p.wrapT == params.wrapT;
-        if (same || !leaveSheet()) return;
+        if (sheet_->params_ == params || !leaveSheet()) return;
     }
     glBindTexture(GL_TEXTURE_2D, name_);
     applyTexParameters(params);

@@ -49,6 +49,7 @@ struct tvTexParams {
     GLuint magFilter = 0;
     GLuint wrapS = 0;
     GLuint wrapT = 0;
+    bool operator==(const tvTexParams&) const = default;
 };
 
 // Alpha layouts of an image's pixels, as the texture's format choice reads them.

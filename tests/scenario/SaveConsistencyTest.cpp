@@ -3,20 +3,15 @@
 // reset by a new campaign) must go with the coins, score and buildings of the same moment.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "TestSupport.h"
+#include "VirtualDisplay.h"
 
 namespace {
 
@@ -60,19 +55,10 @@ struct Case {
 json killAfterSave(const std::string& script, const std::string& data, const std::string& log, const char* key,
                    int value) {
     const std::string file = data + "/options.json";
-    std::fflush(nullptr);
-    const pid_t game = ::fork();
+    const pid_t game = testing_support::spawn({TV_GAME_BINARY, "--headless", "--frames", "100000", "--script", script,
+                                               "--resources", TV_TEST_RESOURCE_DIR, "--data", data},
+                                              {}, log, log + ".err");
     if (game < 0) return json();
-    if (game == 0) {
-        std::FILE* out = std::fopen(log.c_str(), "w");
-        if (out) {
-            ::dup2(::fileno(out), 1);
-            ::dup2(::fileno(out), 2);
-        }
-        ::execl(TV_GAME_BINARY, TV_GAME_BINARY, "--headless", "--frames", "100000", "--script", script.c_str(),
-                "--resources", TV_TEST_RESOURCE_DIR, "--data", data.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
     json seen;
     bool caught = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
@@ -83,13 +69,9 @@ json killAfterSave(const std::string& script, const std::string& data, const std
             caught = true;
             break;
         }
-        int status = 0;
-        if (::waitpid(game, &status, WNOHANG) == game) return json();  // ended on its own
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (testing_support::waitFor(game, std::chrono::milliseconds(2))) return json();  // ended on its own
     }
-    ::kill(game, SIGKILL);
-    int status = 0;
-    ::waitpid(game, &status, 0);
+    testing_support::killAndReap(game);
     if (!caught) return json();
     // What the kill left behind: the save caught, or none after it if the game got no further.
     return readStore(file);

@@ -1,5 +1,6 @@
 #pragma once
-// Child processes and a virtual X server, for the tests that open real windows.
+// Child processes, for the tests that run the built game, and a virtual X server, for those
+// that open real windows.
 #include <sys/types.h>
 
 #include <chrono>

@@ -10,14 +10,16 @@ namespace ag {
 namespace {
 
 void caption(const Output& out, const std::string& name, int w, int h, const std::string& text, double size,
-             Color fill = pal::white, Color fill2 = {0, 0, 0, 0}) {
+             Color fill = pal::white, Color fill2 = {0, 0, 0, 0}, Align align = Align::Center) {
     Canvas c(w, h);
     TextStyle ts;
     ts.size = fitSize(text, size, w - 6);
     ts.fill = fill;
     ts.fill2 = fill2;
     ts.outlineWidth = size >= 14 ? 2 : 1.5;
-    drawText(c, text, w / 2.0, h / 2.0, ts);
+    ts.align = align;
+    const double x = align == Align::Center ? w / 2.0 : align == Align::Right ? w - 3.0 : 3.0;
+    drawText(c, text, x, h / 2.0, ts);
     out.png(name, c);
 }
 
@@ -593,16 +595,9 @@ void addUiJobs(Jobs& jobs) {
                         // and set flush right, so each word ends next to the switch it names.
                         const int spW = 164;
                         const double spSize = fitSize("SOUND EFFECTS", wordSize, spW - 6);
-                        for (auto [name, text] : {std::pair{"spBgm.png", "MUSIC"}, {"spEffect.png", "SOUND EFFECTS"}}) {
-                            Canvas c(spW, 40);
-                            TextStyle ts;
-                            ts.size = spSize;
-                            ts.fill = hex(0xffffff);
-                            ts.fill2 = hex(0xc8d4ff);
-                            ts.align = Align::Right;
-                            drawText(c, text, spW - 3, 20, ts);
-                            o.png(name, c);
-                        }
+                        caption(o, "spBgm.png", spW, 40, "MUSIC", spSize, hex(0xffffff), hex(0xc8d4ff), Align::Right);
+                        caption(o, "spEffect.png", spW, 40, "SOUND EFFECTS", spSize, hex(0xffffff), hex(0xc8d4ff),
+                                Align::Right);
                         toggle(o, "off_1.png", 80, 40, false);
                         toggle(o, "on_1.png", 80, 40, true);
                     }});
