@@ -108,4 +108,8 @@ void flush() {
     detail::setRecordedColor();
 }
 
+void flushTexture(unsigned texture) {
+    if (batch.count != 0 && batch.texture == texture) flush();
+}
+
 }  // namespace tv::glcache

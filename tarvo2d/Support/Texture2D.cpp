@@ -6,6 +6,7 @@
 #include "Exception.h"
 #include "Log.h"
 #include "PVRTexture.h"
+#include "QuadBatch.h"
 
 namespace {
 TexturePixelFormat g_defaultAlphaPixelFormat = TexturePixelFormatRGBA8888;
@@ -71,7 +72,10 @@ TexturePixelFormat Texture2D::defaultAlphaPixelFormat() { return g_defaultAlphaP
 
 Texture2D::~Texture2D() {
     // A region of a sheet uses the sheet's name, which the sheet deletes.
-    if (name_ && !sheet_) glDeleteTextures(1, &name_);
+    if (name_ && !sheet_) {
+        tv::glcache::flushTexture(name_);
+        glDeleteTextures(1, &name_);
+    }
 }
 
 void Texture2D::adopt(GLuint name, const TextureData& data) {
@@ -109,17 +113,31 @@ tv::RefPtr<Texture2D> Texture2D::createRegion(Texture2D* sheet, uint32_t x, uint
 }
 
 bool Texture2D::leaveSheet() {
+    if (!sheet_) return true;
+    const tvTexParams sampling = sheet_->params_;
     const GLuint name = uploadTextureData(*own_);
     if (!name) {
-        tv::log("Texture2D: a region keeps its sheet's sampling: no texture of its own could be made");
+        tv::log("Texture2D: a packed picture stays on its sheet: no texture of its own could be made");
         return false;
     }
     adopt(name, *own_);
     originS_ = originT_ = 0;
     params_ = kAntiAlias;
+    // The last region to leave takes the sheet with it (its destructor draws what the batch
+    // gathered from it first).
     sheet_ = nullptr;
     own_.reset();
+    // It samples as it did on the sheet.
+    if (!(sampling == kAntiAlias)) applyTexParametersTo(sampling);
     return true;
+}
+
+void Texture2D::applyTexParametersTo(const tvTexParams& params) {
+    // Quads already gathered from this texture were drawn with its sampling as it was.
+    tv::glcache::flushTexture(name_);
+    glBindTexture(GL_TEXTURE_2D, name_);
+    applyTexParameters(params);
+    params_ = params;
 }
 
 tv::RefPtr<Texture2D> Texture2D::create(const void* data, TexturePixelFormat format, uint32_t pixelsWide,
@@ -295,9 +313,7 @@ void Texture2D::setTexParameters(const tvTexParams& params) {
         // The sheet's GL texture samples for every region on it.
         if (sheet_->params_ == params || !leaveSheet()) return;
     }
-    glBindTexture(GL_TEXTURE_2D, name_);
-    applyTexParameters(params);
-    params_ = params;
+    applyTexParametersTo(params);
 }
 
 void Texture2D::setAntiAliasTexParameters() { setTexParameters(kAntiAlias); }

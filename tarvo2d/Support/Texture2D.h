@@ -156,10 +156,11 @@ public:
     // A picture that is a region of a larger texture (`sheet`, held): `own` is the picture as a
     // texture of its own holds it (plain pixels in the sheet's format), and its content has its
     // top-left texel at (x, y) of the sheet. It draws like a texture of its own (drawAtPoint,
-    // texture nodes); code that reads the sheet's texels by pixelsWide/pixelsHigh (atlases) needs
-    // a texture of its own instead. `own` is kept on the CPU: a region whose sampling is set
-    // (setTexParameters) to other than the sheet's leaves the sheet for a texture of its own made
-    // from it, since GL keeps sampling per texture and the sheet's is its sheet-mates' too.
+    // texture nodes); code that works out texture coordinates from pixelsWide/pixelsHigh alone
+    // (atlases) or uses the GL texture whole (grids, framebuffers) makes it leave the sheet
+    // first (leaveSheet). `own` is kept on the CPU for that: a region whose sampling is set
+    // (setTexParameters) to other than the sheet's leaves the sheet too, since GL keeps sampling
+    // per texture and the sheet's is its sheet-mates' too.
     // nullptr, with `own` left as it was, when the sheet is itself a region or `own` does not
     // match it.
     static tv::RefPtr<Texture2D> createRegion(Texture2D* sheet, uint32_t x, uint32_t y, TextureData&& own);
@@ -209,15 +210,22 @@ public:
     void setAntiAliasTexParameters();
     void setAliasTexParameters();
 
+    // Makes a region of a sheet a texture of its own, made from its picture and sampled as the
+    // sheet samples now: the same object, whose name, pixel size and coordinates change (its
+    // content and drawn rect do not). For code that needs the picture's own GL texture: texture
+    // coordinates from pixelsWide/pixelsHigh alone, a framebuffer drawn into. True when the
+    // texture is its own (at once for one that was); false, still a region, with one log line
+    // when the GL refuses the new texture. A GL context must be current.
+    bool leaveSheet();
+
     static void setDefaultAlphaPixelFormat(TexturePixelFormat format);
     static TexturePixelFormat defaultAlphaPixelFormat();
 
 private:
     Texture2D() = default;
     void adopt(GLuint name, const TextureData& data);
-    // A region's move to a texture of its own made from own_; false (still a region) with one
-    // log line when the GL refuses it.
-    bool leaveSheet();
+    // Sets the sampling of name_ and records it.
+    void applyTexParametersTo(const tvTexParams& params);
 
     GLuint name_ = 0;
     tv::Size size_;

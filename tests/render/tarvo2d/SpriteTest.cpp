@@ -1,6 +1,7 @@
 // Sprites drawn headlessly: where a sprite lands, how opacity and tint blend for premultiplied
 // and straight-alpha textures, and that every draw leaves the GL state as it found it.
 #include <cstdlib>
+#include <utility>
 
 #include "GLCache.h"
 #include "Image.h"
@@ -9,6 +10,7 @@
 #include "Sprite.h"
 #include "SpriteRenderFixture.h"
 #include "TextureMgr.h"
+#include "TextureNode.h"
 
 using namespace sprite_render;
 
@@ -440,6 +442,83 @@ TEST_F(SpriteRender, SamplingOfAPackedPictureLeavesItsSheetMatesAlone) {
     aTexture->setAntiAliasTexParameters();
     frame();
     EXPECT_EQ(differ(before, false), 0) << "pixels of b that changed";
+}
+
+namespace {
+// A texture node that, when it is next drawn, first acts on what the walk drew before it, whose
+// quads the batch still holds.
+class ActsWhenDrawn : public TextureNode {
+public:
+    std::function<void()> act;
+    void draw() override {
+        if (act) std::exchange(act, nullptr)();
+        TextureNode::draw();
+    }
+};
+}  // namespace
+
+// What a walk has drawn stays drawn when, later in the same walk, its texture is let go or its
+// sampling changes: a sprite at z 1, magnified, and at z 2 a texture node that acts on it. The
+// frame must be the frame drawn without the act.
+TEST_F(SpriteRender, WhatAWalkDrewStaysAsDrawnWhenItsTextureGoesLaterInTheWalk) {
+    // A ramp inside a clear border (so it joins a sheet): another picture, or other sampling, shows.
+    auto ramp = [this](const char* name, uint8_t blue) {
+        writeImage(name, 16, 16, [blue](int x, int y) {
+            if (x == 0 || y == 0 || x == 15 || y == 15) return std::array<uint8_t, 4>{0, 0, 0, 0};
+            return std::array<uint8_t, 4>{static_cast<uint8_t>(x * 16), static_cast<uint8_t>(y * 16), blue, 255};
+        });
+    };
+    ramp("a.png", 40);
+    ramp("b.png", 220);
+    writeSolid("other.png", 16, 16, {0, 255, 0, 255});
+    TextureMgr* cache = TextureMgr::sharedTextureMgr();
+    auto ownTexture = [](const char* name) {
+        return Texture2D::create(Image::createWithContentsOfFile(platform::resourceRoot() + "/" + name).get());
+    };
+
+    struct Case {
+        const char* what;
+        std::function<tv::RefPtr<Sprite>()> make;
+        std::function<void(Sprite*)> act;
+    };
+    const Case cases[] = {
+        {"the sprite, the only holder of its texture, is given another",
+         [&] { return Sprite::createWithTexture(ownTexture("a.png").get()); },
+         [&](Sprite* s) { s->setTexture(ownTexture("other.png").get()); }},
+        {"the last picture on a sheet leaves it for sampling of its own",
+         [&] {
+             cache->packTogether({"a.png", "b.png"});
+             auto s = Sprite::create("a.png");
+             cache->removeUnusedTextures();  // b goes: a alone holds the sheet
+             EXPECT_NE(s->texture()->sheet(), nullptr);
+             return s;
+         },
+         [](Sprite* s) { s->texture()->setAliasTexParameters(); }},
+        {"the sprite's own texture is sampled otherwise",
+         [&] { return Sprite::createWithTexture(ownTexture("a.png").get()); },
+         [](Sprite* s) { s->texture()->setAliasTexParameters(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cache->removeAllTextures();
+        tv::RefPtr<Sprite> sprite = c.make();
+        ASSERT_TRUE(sprite && sprite->texture());
+        sprite->setPosition({160, 240});
+        sprite->setScale(4);
+        auto actor = tv::make<ActsWhenDrawn>();
+        scene->addChild(sprite, 1);
+        scene->addChild(actor, 2);
+        frame();
+        const std::vector<uint8_t> drawn = picture();
+        actor->act = [s = sprite.get(), &c] { c.act(s); };
+        frame();
+        EXPECT_FALSE(actor->act) << "acted";
+        int differ = 0;
+        for (size_t i = 0; i < drawn.size(); i += 4) differ += !std::equal(&drawn[i], &drawn[i] + 3, &picture()[i]);
+        EXPECT_EQ(differ, 0) << "pixels unlike the frame drawn without the act; the centre is " << at(160, 240);
+        scene->removeChild(actor.get(), true);
+        scene->removeChild(sprite.get(), true);
+    }
 }
 
 // A sprite drawn as the quad of its visible texels looks as it does drawn whole, over a blue
