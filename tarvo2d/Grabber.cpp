@@ -12,6 +12,7 @@ Grabber::~Grabber() {
 }
 
 void Grabber::grab(Texture2D* texture) {
+    if (!texture->leaveSheet()) tv::raise("Frame Grabber", "Could not attach texture to framebuffer");
     glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &oldFBO_);
     glBindFramebufferOES(GL_FRAMEBUFFER_OES, fbo_);
     glFramebufferTexture2DOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, texture->name(), 0);

@@ -15,8 +15,10 @@ public:
     // Deletes the framebuffer object.
     ~Grabber() override;
 
-    // Attaches the texture as the colour buffer. Raises "Frame Grabber" when the framebuffer
-    // cannot be completed with it; the previous binding is restored either way.
+    // Attaches the texture as the colour buffer. A packed picture leaves its sheet first
+    // (Texture2D::leaveSheet): drawn into, the whole sheet would be cleared and drawn over, its
+    // sheet-mates with it. Raises "Frame Grabber" when the framebuffer cannot be completed with
+    // it (or it cannot leave its sheet); the previous binding is restored either way.
     void grab(Texture2D* texture);
     // Binds the framebuffer and clears it to transparent black; the clear colour stays
     // (0, 0, 0, 0) afterwards.

@@ -65,7 +65,10 @@ GridBase::GridBase(tvGridSize gridSize) : gridSize_(gridSize) {
 
 GridBase::~GridBase() = default;
 
-void GridBase::setTexture(Texture2D* t) { texture_ = t; }
+void GridBase::setTexture(Texture2D* t) {
+    if (t && !t->leaveSheet()) return;
+    texture_ = t;
+}
 void GridBase::setGrabber(Grabber* g) { grabber_ = g; }
 
 void GridBase::beforeDraw() {

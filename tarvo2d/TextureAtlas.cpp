@@ -40,6 +40,10 @@ tv::RefPtr<TextureAtlas> TextureAtlas::create(const std::string& file, uint32_t 
 
 TextureAtlas::~TextureAtlas() = default;
 
+void TextureAtlas::setTexture(Texture2D* texture) {
+    texture_ = texture && texture->leaveSheet() ? texture : nullptr;
+}
+
 bool TextureAtlas::allocate(uint32_t capacity) {
     if (capacity > kTextureAtlasMaxCapacity) {
         logTooLarge(capacity);

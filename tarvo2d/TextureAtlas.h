@@ -25,8 +25,8 @@ inline constexpr uint32_t kTextureAtlasMaxCapacity = 16384;
 class TextureAtlas : public tv::Ref {
 public:
     // An empty atlas of that capacity over the texture (which may be null: it then draws with
-    // texture name 0). nullptr, with one log line, when the buffers cannot be had or the
-    // capacity is beyond kTextureAtlasMaxCapacity.
+    // texture name 0), taken as setTexture takes it. nullptr, with one log line, when the
+    // buffers cannot be had or the capacity is beyond kTextureAtlasMaxCapacity.
     static tv::RefPtr<TextureAtlas> create(Texture2D* texture, uint32_t capacity);
     // The same over the texture cache's texture for the image file.
     static tv::RefPtr<TextureAtlas> create(const std::string& file, uint32_t capacity);
@@ -43,7 +43,11 @@ public:
     const uint16_t* indices() const { return indices_.data(); }
 
     Texture2D* texture() const { return texture_.get(); }
-    void setTexture(Texture2D* texture) { texture_ = texture; }
+    // Callers work out the quads' texture coordinates from the texture's pixel size, as over a
+    // texture of its own: a packed picture (a region of a sheet) given here leaves its sheet
+    // first (Texture2D::leaveSheet), so they address its own picture and never a sheet-mate's.
+    // One that cannot leave is not taken: the atlas is left with no texture.
+    void setTexture(Texture2D* texture);
 
     // Overwrites slot i (i < capacity); totalQuads becomes at least i + 1.
     void updateQuad(const tvV3F_C4B_T2F_Quad* quad, uint32_t index);

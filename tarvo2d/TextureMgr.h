@@ -64,8 +64,10 @@ public:
     // not cached, each of them that is not cached either and can is loaded as a region of one
     // sheet (Texture2D::createRegion), stacked in its own padded block: at first all of them, and
     // again those that emptying the cache (in either way) dropped, while those still cached keep
-    // their textures (one left to load alone loads on its own texture). Only for pictures that
-    // texture nodes draw whole, never atlas sheets.
+    // their textures (one left to load alone loads on its own texture). Meant for pictures that
+    // texture nodes draw: one given to an atlas (atlas sprites, atlas nodes and their labels), a
+    // grid or a grabber leaves its sheet for a texture of its own (Texture2D::leaveSheet), as
+    // those address a texture by its whole pixel size.
     // A picture joins only where sampling at its edges stays as it was on a texture of its own:
     // its top row clear, and its bottom row and right column clear where they meet the end of
     // its own texture; the rest, PVR files and what does not fit load on their own. Background

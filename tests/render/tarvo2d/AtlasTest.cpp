@@ -1,9 +1,14 @@
 // Atlas sprites and the texture atlas drawn headlessly: stacking order within one manager, the
-// GL state around the manager's single draw, the corners its draw writes, and draws asked for
-// more quads than the atlas has.
+// GL state around the manager's single draw, the corners its draw writes, draws asked for more
+// quads than the atlas has, and atlases (and the other users of a whole texture: grids and the
+// frame grabber) of a picture packed onto a sheet.
 #include <cstring>
 
 #include "AtlasSpriteManager.h"
+#include "Grabber.h"
+#include "GridBase.h"
+#include "LabelAtlas.h"
+#include "Sprite.h"
 #include "SpriteRenderFixture.h"
 #include "TextureAtlas.h"
 
@@ -258,4 +263,107 @@ TEST_F(AtlasRender, DrawingMoreQuadsThanTheAtlasHolds) {
     EXPECT_TRUE(near(at(60, 60), kRed)) << at(60, 60);
     EXPECT_TRUE(near(at(110, 60), kGreen)) << at(110, 60);
     EXPECT_TRUE(near(at(150, 60), kBlack)) << at(150, 60);
+}
+
+// A picture packed onto a sheet with another, shown through each kind of texture atlas from a
+// cell of it: the atlas must show that picture (green), not the sheet-mate above it (red) that
+// the same coordinates address on the sheet. The sheet-mate itself draws as before.
+TEST_F(AtlasRender, AtlasesOfAPackedPictureShowThatPicture) {
+    // 15 x 15 with a clear top row, so that both join one sheet: a above, b below it.
+    auto picture = [this](const char* name, std::array<uint8_t, 4> colour) {
+        writeImage(name, 15, 15, [colour](int, int y) { return y == 0 ? std::array<uint8_t, 4>{} : colour; });
+    };
+    picture("a.png", {255, 0, 0, 255});
+    picture("b.png", {0, 255, 0, 255});
+    TextureMgr* cache = TextureMgr::sharedTextureMgr();
+    cache->packTogether({"a.png", "b.png"});
+
+    // Each shows the cell (1, 2, 12, 12) of b.png, or its first 12 x 12 cell, four times as
+    // large around (160, 240).
+    struct Case {
+        const char* what;
+        std::function<tv::RefPtr<TarvoNode>()> make;
+    };
+    const Case cases[] = {
+        {"atlas sprites",
+         [] {
+             auto m = AtlasSpriteManager::create("b.png");
+             auto s = m->createSpriteWithRect({1, 2, 12, 12});
+             s->setPosition({160, 240});
+             s->setScale(4);
+             m->addChild(s);
+             return tv::RefPtr<TarvoNode>(m);
+         }},
+        {"a label on an atlas node",
+         [] {
+             auto label = LabelAtlas::create("0", "b.png", 12, 12, '0');
+             label->setAnchorPoint({0.5f, 0.5f});
+             label->setPosition({160, 240});
+             label->setScale(4);
+             return tv::RefPtr<TarvoNode>(label);
+         }},
+        {"an atlas of the cached texture, drawn by hand",
+         [] {
+             auto atlas = TextureAtlas::create(TextureMgr::sharedTextureMgr()->addImage("b.png").get(), 1);
+             const float w = static_cast<float>(atlas->texture()->pixelsWide());
+             const float h = static_cast<float>(atlas->texture()->pixelsHigh());
+             tvV3F_C4B_T2F_Quad q = quadAt(136, 216, 48, 1 / w, 13 / w);
+             q.tl.texCoords.v = q.tr.texCoords.v = 2 / h;
+             q.bl.texCoords.v = q.br.texCoords.v = 14 / h;
+             atlas->updateQuad(&q, 0);
+             return tv::RefPtr<TarvoNode>(tv::make<AtlasDrawer>(atlas.get(), 1));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cache->removeAllTextures();
+        auto mate = Sprite::create("a.png");
+        ASSERT_TRUE(mate->texture() && mate->texture()->sheet()) << "a.png is packed";
+        mate->setPosition({60, 60});
+        mate->setScale(4);
+        scene->addChild(mate);
+        tv::RefPtr<TarvoNode> shown = c.make();
+        ASSERT_TRUE(shown);
+        scene->addChild(shown);
+        frame();
+        EXPECT_TRUE(near(at(160, 240), kGreen)) << at(160, 240);
+        EXPECT_TRUE(near(at(60, 60), kRed)) << "the sheet-mate: " << at(60, 60);
+        EXPECT_EQ(cache->addImage("b.png")->sheet(), nullptr) << "b.png left the sheet, as the same texture";
+        scene->removeChild(shown.get(), true);
+        scene->removeChild(mate.get(), true);
+    }
+}
+
+// Drawing into a packed picture (a grid's render texture, through the frame grabber) clears and
+// draws over that picture only: its sheet-mate still draws. A grid given one draws it whole.
+TEST_F(AtlasRender, DrawingIntoAPackedPictureLeavesItsSheetMateAlone) {
+    // 15 x 15 with a clear top row, so that both join one sheet.
+    auto picture = [this](const char* name, std::array<uint8_t, 4> colour) {
+        writeImage(name, 15, 15, [colour](int, int y) { return y == 0 ? std::array<uint8_t, 4>{} : colour; });
+    };
+    picture("a.png", {255, 0, 0, 255});
+    picture("b.png", {0, 255, 0, 255});
+    TextureMgr* cache = TextureMgr::sharedTextureMgr();
+    cache->packTogether({"a.png", "b.png"});
+    auto mate = Sprite::create("a.png");
+    tv::RefPtr<Texture2D> b = cache->addImage("b.png");
+    ASSERT_TRUE(mate->texture() && b && b->sheet());
+    ASSERT_EQ(b->sheet(), mate->texture()->sheet());
+    mate->setPosition({160, 240});
+    mate->setScale(4);
+    scene->addChild(mate);
+
+    auto grabber = Grabber::create();
+    grabber->grab(b.get());
+    grabber->beforeRender(b.get());  // clears what it draws into
+    grabber->afterRender(b.get());
+    EXPECT_EQ(b->sheet(), nullptr);
+    frame();
+    EXPECT_TRUE(near(at(160, 240), kRed)) << "the sheet-mate: " << at(160, 240);
+
+    auto grid = TiledGrid3D::gridWithSize({2, 2});
+    tv::RefPtr<Texture2D> a = cache->addImage("a.png");
+    grid->setTexture(a.get());
+    EXPECT_EQ(grid->texture(), a.get());
+    EXPECT_EQ(a->sheet(), nullptr);
 }
