@@ -4,7 +4,9 @@
 // the draw. To make a colour left undefined by a colour array show on any driver, a check that
 // finds the colour array's pointer moved since the last check (by a draw that did not say so)
 // sets the current colour to an odd value, as a driver that keeps the array's last colour
-// would; colorUnknown() does the same.
+// would. A draw that says so calls colorUnknown() (GLStateRecord.h), which sets no colour: it
+// makes the record forget the colour, so checks leave the colour out and the next draw that
+// wants one sets it in GL.
 #include <string>
 #include <vector>
 
