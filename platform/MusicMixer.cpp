@@ -34,7 +34,7 @@ uint64_t MusicMixer::play(Track track, int64_t repeats, float volume) {
     const float gain = clampVolume(volume);
     const int16_t* samples = track.samples.get();
     const size_t frames = track.frames, stride = static_cast<size_t>(track.channels);
-    *voice = Voice{std::move(track), samples, frames, stride, 0, wait, repeats, gain, gain, ++plays_, true, true};
+    *voice = Voice{std::move(track), samples, frames, stride, 0, wait, repeats, gain, gain, ++plays_, true, true, false};
     return voice->key;
 }
 
@@ -58,7 +58,10 @@ void MusicMixer::stopAll() {
 
 void MusicMixer::setVolume(uint64_t play, float volume) {
     for (Voice& v : voices_) {
-        if (v.current && v.key == play) v.target = clampVolume(volume);
+        if (!v.current || v.key != play) continue;
+        v.target = clampVolume(volume);
+        // Nothing of it was heard: there is no level to glide from.
+        if (!v.heard) v.gain = v.target;
     }
 }
 
@@ -71,10 +74,19 @@ bool MusicMixer::isSounding() const {
     return std::any_of(std::begin(voices_), std::end(voices_), [](const Voice& v) { return v.sounding; });
 }
 
-void MusicMixer::releaseSilentTracks() {
+bool MusicMixer::holdsStoppedTracks() const {
+    return std::any_of(std::begin(voices_), std::end(voices_),
+                       [](const Voice& v) { return v.track.samples && !v.current; });
+}
+
+std::vector<MusicMixer::Track> MusicMixer::releaseSilentTracks() {
+    std::vector<Track> released;
     for (Voice& v : voices_) {
-        if (!v.sounding) v = Voice{};
+        if (v.sounding) continue;
+        if (v.track.samples) released.push_back(std::move(v.track));
+        v = Voice{};
     }
+    return released;
 }
 
 void MusicMixer::mix(int16_t* stream, size_t frames) {
@@ -99,6 +111,7 @@ void MusicMixer::mixBlock(int16_t* stream, size_t frames) {
                 --v.wait;
                 continue;
             }
+            v.heard = true;
             if (v.gain < v.target) {
                 v.gain = std::min(v.target, v.gain + fadePerFrame_);
             } else if (v.gain > v.target) {

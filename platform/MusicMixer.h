@@ -45,21 +45,26 @@ public:
     void stop(uint64_t play);
     // Stops whatever plays, as stop() does.
     void stopAll();
-    // Glides the play's volume to the new one.
+    // Glides the play's volume to the new one; a play not yet heard (waiting for the previous
+    // track's fade, or not yet mixed) starts at it instead.
     void setVolume(uint64_t play, float volume);
     // True from play() until stop(), the end of its plays, or the next play; not while it fades.
     bool isPlaying(uint64_t play) const;
     // True while anything is heard, fading tracks included, or about to be.
     bool isSounding() const;
+    // True while the mix holds a track that no longer plays (stopped, replaced or played out),
+    // fading out or silent: until releaseSilentTracks() has let go of it once it is silent.
+    bool holdsStoppedTracks() const;
     // The mix() calls in a row, up to now, in which nothing was heard (a large number before
     // anything was). The output still holds the last few blocks mixed when the mix falls silent.
     uint32_t quietMixes() const { return quietMixes_; }
 
     // Adds the sounding tracks to the stream (frames x channels samples) and moves them on.
     void mix(int16_t* stream, size_t frames);
-    // Lets go of the tracks that are no longer heard. The audio thread never does it: the last
-    // hold on a track may be this one, and freeing a track's memory there could break up the sound.
-    void releaseSilentTracks();
+    // Lets go of the tracks that are no longer heard, and hands them to the caller, who frees
+    // them (where the hold was the last) outside any lock the audio thread waits on. The audio
+    // thread never does it: freeing a track's memory there could break up the sound.
+    std::vector<Track> releaseSilentTracks();
 
     int channels() const { return channels_; }
 
@@ -77,6 +82,7 @@ private:
         uint64_t key = 0;
         bool sounding = false;  // heard, fading out, or waiting for its start
         bool current = false;  // playing, neither stopped nor replaced
+        bool heard = false;  // a frame of it has been mixed
     };
 
     void mixBlock(int16_t* stream, size_t frames);

@@ -1,4 +1,5 @@
-// The music player reads its track once, when it is made: what plays is what was checked.
+// The music player reads its track whole, when it is made: what plays is what was checked. The
+// fade at the process's end, and who lets go of a stopped track's samples.
 #include "AudioPlayer.h"
 
 #include <SDL.h>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "AudioOutput.h"
+#include "RunLoop.h"
 #include "TestSupport.h"
 #include "tests/unit/platform/OutputRecorder.h"
 #include "tests/unit/platform/TestWav.h"
@@ -54,4 +56,58 @@ TEST(AudioPlayerTest, AtTheEndTheMusicFadesOutBeforeItIsLeft) {
 
     // Nothing sounds any more: no waiting.
     EXPECT_TRUE(platform::AudioPlayer::stopAllAndWaitForSilence(0.0));
+}
+
+// A track that is stopped, or whose player goes, is let go of by the main run loop once its fade
+// is over: a player kept stopped (as the game keeps its music player with the music switched
+// off) holds no samples; played again, it reads its file again.
+TEST(AudioPlayerTest, AStoppedTracksSamplesAreLetGoOnceItsFadeIsOver) {
+    if (!platform::openAudioOutput()) GTEST_SKIP() << "no audio output";
+    testing_support::TempDir dir;
+    const std::string path = dir.path() + "/track.wav";
+    testing_support::writeWav(path, {.sampleRate = 44100, .seconds = 2.0});
+    ASSERT_TRUE(platform::AudioPlayer::stopAllAndWaitForSilence(2.0)) << "earlier music still sounds";
+    // The main loop's passes until the samples held come down to `bytes`, for at most two seconds.
+    auto passesUntil = [](size_t bytes) {
+        for (int i = 0; i < 400 && platform::AudioPlayer::decodedTrackBytes() > bytes; ++i) {
+            platform::RunLoop::main().runPosted();
+            SDL_Delay(5);
+        }
+        return platform::AudioPlayer::decodedTrackBytes();
+    };
+    passesUntil(0);
+    ASSERT_EQ(platform::AudioPlayer::decodedTrackBytes(), 0u) << "samples held before the test";
+
+    enum class End { Stopped, Gone, Replaced };
+    for (End end : {End::Stopped, End::Gone, End::Replaced}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        auto player = platform::AudioPlayer::create(path);
+        ASSERT_TRUE(player);
+        const size_t track = platform::AudioPlayer::decodedTrackBytes();
+        EXPECT_GE(track, size_t{2 * 44100 * 2});
+        player->setNumberOfLoops(-1);
+        ASSERT_TRUE(player->play());
+        SDL_Delay(100);
+        std::unique_ptr<platform::AudioPlayer> next;
+        switch (end) {
+            case End::Stopped: player->stop(); break;
+            case End::Gone: player.reset(); break;
+            case End::Replaced:
+                next = platform::AudioPlayer::create(path);
+                ASSERT_TRUE(next && next->play());
+                player.reset();
+                break;
+        }
+        EXPECT_EQ(passesUntil(next ? track : 0), next ? track : 0);
+        if (player) {
+            EXPECT_FALSE(player->isPlaying());
+            ASSERT_TRUE(player->play()) << "played again, from the file";
+            EXPECT_TRUE(player->isPlaying());
+            EXPECT_EQ(platform::AudioPlayer::decodedTrackBytes(), track);
+        }
+        ASSERT_TRUE(platform::AudioPlayer::stopAllAndWaitForSilence(2.0));
+        player.reset();
+        next.reset();
+        EXPECT_EQ(passesUntil(0), 0u);
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -98,6 +99,7 @@ TEST(MusicMixerTest, AStoppedOrReplacedTrackFadesOutAndTheNextStartsAfterIt) {
 TEST(MusicMixerTest, AVolumeChangeGlides) {
     MusicMixer mixer(1, kRate);
     const uint64_t key = mixer.play(level(10000), -1, 1.0f);
+    EXPECT_EQ(mix(mixer, 10).back(), 10000) << "heard";
     mixer.setVolume(key, 0.5f);
     const std::vector<int16_t> out = mix(mixer, static_cast<size_t>(kFadeFrames));
     EXPECT_GT(out.front(), 9990);
@@ -106,6 +108,32 @@ TEST(MusicMixerTest, AVolumeChangeGlides) {
     mixer.setVolume(key, std::nanf(""));
     EXPECT_EQ(mix(mixer, static_cast<size_t>(kFadeFrames)).back(), 0) << "a volume that is no number is none";
     EXPECT_TRUE(mixer.isPlaying(key)) << "turned down, not stopped";
+}
+
+// A track turned down before any of it was heard starts at that volume: nothing of it sounds at
+// the volume it was started with, whether it waits for the track before it to fade out or
+// nothing played before it.
+TEST(MusicMixerTest, ATrackGivenAVolumeBeforeItIsHeardStartsAtIt) {
+    struct Case {
+        bool afterAnother;
+        float volume;
+    };
+    for (Case c : {Case{true, 0.0f}, Case{true, 0.2f}, Case{false, 0.0f}, Case{false, 0.2f}}) {
+        SCOPED_TRACE(::testing::Message() << (c.afterAnother ? "after another track" : "alone") << ", volume "
+                                          << c.volume);
+        MusicMixer mixer(1, kRate);
+        if (c.afterAnother) {
+            mixer.play(level(-10000), -1, 1.0f);
+            mix(mixer, 100);
+        }
+        const uint64_t key = mixer.play(level(10000, kRate), -1, 1.0f);
+        mixer.setVolume(key, c.volume);
+        const std::vector<int16_t> out = mix(mixer, kRate);
+        const int16_t peak = *std::max_element(out.begin(), out.end());
+        EXPECT_LE(peak, std::lround(10000 * c.volume)) << "the loudest sample";
+        EXPECT_EQ(out.back(), std::lround(10000 * c.volume));
+        EXPECT_TRUE(mixer.isPlaying(key));
+    }
 }
 
 // The audio thread mixes, and freeing some megabytes there could break up the sound: a track
@@ -121,11 +149,18 @@ TEST(MusicMixerTest, OnlyTheOwnerLetsGoOfATrack) {
             const uint64_t key = mixer.play(std::move(t), stopped ? -1 : 0, 1.0f);
             if (stopped) mixer.stop(key);
         }
+        EXPECT_EQ(mixer.holdsStoppedTracks(), stopped);
         mix(mixer, static_cast<size_t>(kFadeFrames) + 1);
         ASSERT_FALSE(mixer.isSounding());
+        EXPECT_TRUE(mixer.holdsStoppedTracks());
         EXPECT_FALSE(held.expired());
-        mixer.releaseSilentTracks();
+        {
+            const std::vector<MusicMixer::Track> released = mixer.releaseSilentTracks();
+            EXPECT_EQ(released.size(), 1u);
+            EXPECT_FALSE(held.expired()) << "the caller frees it";
+        }
         EXPECT_TRUE(held.expired());
+        EXPECT_FALSE(mixer.holdsStoppedTracks());
     }
 }
 
