@@ -68,6 +68,9 @@ public:
             app_->lastFrameW_ = w;
             app_->lastFrameH_ = h;
         }
+        // Where the frame stays until the next is drawn: a run ended before its last frame
+        // reads it from there.
+        app_->presented_ = {framebuffer, w, h};
         ++app_->frames_;
         return inner_->present(framebuffer, w, h);
     }
@@ -284,14 +287,35 @@ int Application::run() {
     return 0;
 }
 
+void Application::keepFrameOfEarlyEnd() {
+    if (options_.screenshot.empty() || !lastFrame_.empty() || frames_ == 0 || !GLContext::currentContext()) return;
+    // Between frames the view's framebuffer still holds the last one presented.
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &bound);
+    glBindFramebufferOES(GL_FRAMEBUFFER_OES, presented_.framebuffer);
+    lastFrame_ = readFramebufferRGBA(presented_.w, presented_.h);
+    lastFrameW_ = presented_.w;
+    lastFrameH_ = presented_.h;
+    glBindFramebufferOES(GL_FRAMEBUFFER_OES, static_cast<GLuint>(bound));
+}
+
 bool Application::writeScreenshot() {
     if (lastFrame_.empty()) {
-        std::fprintf(stderr, "cragmoor: no frame was drawn, so there is no screenshot\n");
+        if (frames_ == 0) {
+            std::fprintf(stderr, "cragmoor: no frame was drawn, so there is no screenshot\n");
+        } else {
+            std::fprintf(stderr, "cragmoor: the run ended at frame %ld, whose picture could not be read, so there is "
+                                 "no screenshot\n", frames_);
+        }
         return false;
     }
     if (!writePNG(options_.screenshot, lastFrameW_, lastFrameH_, lastFrame_)) {
         std::fprintf(stderr, "cragmoor: could not write the screenshot %s\n", options_.screenshot.c_str());
         return false;
+    }
+    if (options_.frames >= 0 && frames_ < options_.frames) {
+        std::fprintf(stderr, "cragmoor: the run ended at frame %ld of %ld; the screenshot shows that frame\n", frames_,
+                     options_.frames);
     }
     return true;
 }
@@ -416,6 +440,8 @@ void Application::terminate() {
         input_->stopTilt();
     }
     RunLoop::main().stop();
+    // Before the delegate's end takes the view, and its framebuffer, away.
+    keepFrameOfEarlyEnd();
     if (launched_) delegate_->applicationWillTerminate(this);
 }
 

@@ -12,7 +12,8 @@
 //
 // Launch delivers did-finish-launching, then did-become-active, as the phone does. Headless runs
 // draw exactly --frames N frames of 1/60 s virtual time, apply the --script input before each
-// frame and can write the last frame as a PNG.
+// frame and can write the last frame as a PNG (a run ended sooner, by a signal say, writes the
+// last frame it drew and says at which frame it ended).
 #include <functional>
 #include <memory>
 #include <string>
@@ -120,6 +121,9 @@ private:
     void checkClock();
     View* touchTarget() const;
     void updateInputTransform();
+    // A screenshot run that ends before its last frame (a signal, the window closed) keeps the
+    // last frame it drew instead; read back only then, so no frame pays for it.
+    void keepFrameOfEarlyEnd();
     bool writeScreenshot();
 
     ApplicationOptions options_;
@@ -132,6 +136,11 @@ private:
     long frames_ = 0;
     std::vector<uint8_t> lastFrame_;
     int lastFrameW_ = 0, lastFrameH_ = 0;
+    // The framebuffer and size of the last frame presented.
+    struct Presented {
+        unsigned framebuffer = 0;
+        int w = 0, h = 0;
+    } presented_;
     bool launched_ = false;
     bool active_ = false;
     bool terminated_ = false;
