@@ -26,6 +26,14 @@ protected:
             return {0, 0, 255, 255};
         });
     }
+    // a.png red and b.png green, 15 x 15 with a clear top row, so that both join one sheet
+    // (packTogether): a above, b below it.
+    void writePackablePair() {
+        for (auto [name, colour] : {std::pair{"a.png", std::array<uint8_t, 4>{255, 0, 0, 255}},
+                                    {"b.png", std::array<uint8_t, 4>{0, 255, 0, 255}}}) {
+            writeImage(name, 15, 15, [colour](int, int y) { return y == 0 ? std::array<uint8_t, 4>{} : colour; });
+        }
+    }
     // A manager of a 256 x 128 texture in the scene; only its quads are looked at (the texture
     // has no picture).
     tv::RefPtr<AtlasSpriteManager> quadManager(bool premultiplied = true) {
@@ -269,12 +277,7 @@ TEST_F(AtlasRender, DrawingMoreQuadsThanTheAtlasHolds) {
 // cell of it: the atlas must show that picture (green), not the sheet-mate above it (red) that
 // the same coordinates address on the sheet. The sheet-mate itself draws as before.
 TEST_F(AtlasRender, AtlasesOfAPackedPictureShowThatPicture) {
-    // 15 x 15 with a clear top row, so that both join one sheet: a above, b below it.
-    auto picture = [this](const char* name, std::array<uint8_t, 4> colour) {
-        writeImage(name, 15, 15, [colour](int, int y) { return y == 0 ? std::array<uint8_t, 4>{} : colour; });
-    };
-    picture("a.png", {255, 0, 0, 255});
-    picture("b.png", {0, 255, 0, 255});
+    writePackablePair();
     TextureMgr* cache = TextureMgr::sharedTextureMgr();
     cache->packTogether({"a.png", "b.png"});
 
@@ -337,12 +340,7 @@ TEST_F(AtlasRender, AtlasesOfAPackedPictureShowThatPicture) {
 // Drawing into a packed picture (a grid's render texture, through the frame grabber) clears and
 // draws over that picture only: its sheet-mate still draws. A grid given one draws it whole.
 TEST_F(AtlasRender, DrawingIntoAPackedPictureLeavesItsSheetMateAlone) {
-    // 15 x 15 with a clear top row, so that both join one sheet.
-    auto picture = [this](const char* name, std::array<uint8_t, 4> colour) {
-        writeImage(name, 15, 15, [colour](int, int y) { return y == 0 ? std::array<uint8_t, 4>{} : colour; });
-    };
-    picture("a.png", {255, 0, 0, 255});
-    picture("b.png", {0, 255, 0, 255});
+    writePackablePair();
     TextureMgr* cache = TextureMgr::sharedTextureMgr();
     cache->packTogether({"a.png", "b.png"});
     auto mate = Sprite::create("a.png");

@@ -15,8 +15,20 @@
 using namespace sprite_render;
 
 namespace {
-using SpriteRender = SpriteRenderTest;
-}
+class SpriteRender : public SpriteRenderTest {
+protected:
+    // a.png and b.png: 16 x 16 colour ramps, told apart by their blue, inside a clear border so
+    // that both join a sheet. Magnified, another picture or other sampling shows on most pixels.
+    void writeRamps() {
+        for (auto [name, blue] : {std::pair{"a.png", 40}, {"b.png", 220}}) {
+            writeImage(name, 16, 16, [blue = static_cast<uint8_t>(blue)](int x, int y) {
+                if (x == 0 || y == 0 || x == 15 || y == 15) return std::array<uint8_t, 4>{0, 0, 0, 0};
+                return std::array<uint8_t, 4>{static_cast<uint8_t>(x * 16), static_cast<uint8_t>(y * 16), blue, 255};
+            });
+        }
+    }
+};
+}  // namespace
 
 TEST_F(SpriteRender, SpriteCoversExactlyItsRectangle) {
     writeSolid("box.png", 100, 60, {255, 0, 0, 255});
@@ -384,15 +396,7 @@ TEST_F(SpriteRender, PackedAndTrimmedPicturesDrawAsTheirOwnTexturesDo) {
 // set so, and its sheet-mate, magnified where linear and nearest sampling differ most, keeps
 // every pixel. The sprite and the cache keep the one texture object throughout.
 TEST_F(SpriteRender, SamplingOfAPackedPictureLeavesItsSheetMatesAlone) {
-    // 16 x 16 with a clear border (so both join the sheet) around a colour ramp.
-    auto ramp = [this](const char* name, uint8_t blue) {
-        writeImage(name, 16, 16, [blue](int x, int y) {
-            if (x == 0 || y == 0 || x == 15 || y == 15) return std::array<uint8_t, 4>{0, 0, 0, 0};
-            return std::array<uint8_t, 4>{static_cast<uint8_t>(x * 16), static_cast<uint8_t>(y * 16), blue, 255};
-        });
-    };
-    ramp("a.png", 40);
-    ramp("b.png", 220);
+    writeRamps();
     TextureMgr* cache = TextureMgr::sharedTextureMgr();
     cache->packTogether({"a.png", "b.png"});
     auto a = Sprite::create("a.png"), b = Sprite::create("b.png");
@@ -461,15 +465,7 @@ public:
 // sampling changes: a sprite at z 1, magnified, and at z 2 a texture node that acts on it. The
 // frame must be the frame drawn without the act.
 TEST_F(SpriteRender, WhatAWalkDrewStaysAsDrawnWhenItsTextureGoesLaterInTheWalk) {
-    // A ramp inside a clear border (so it joins a sheet): another picture, or other sampling, shows.
-    auto ramp = [this](const char* name, uint8_t blue) {
-        writeImage(name, 16, 16, [blue](int x, int y) {
-            if (x == 0 || y == 0 || x == 15 || y == 15) return std::array<uint8_t, 4>{0, 0, 0, 0};
-            return std::array<uint8_t, 4>{static_cast<uint8_t>(x * 16), static_cast<uint8_t>(y * 16), blue, 255};
-        });
-    };
-    ramp("a.png", 40);
-    ramp("b.png", 220);
+    writeRamps();
     writeSolid("other.png", 16, 16, {0, 255, 0, 255});
     TextureMgr* cache = TextureMgr::sharedTextureMgr();
     auto ownTexture = [](const char* name) {
