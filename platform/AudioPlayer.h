@@ -15,9 +15,10 @@ namespace platform {
 class AudioPlayer {
 public:
     // A player for the audio file at path, or nothing when the file cannot be opened as audio
-    // or there is no audio output. The file is read here, whole: what plays is what was read,
-    // whatever happens to the file meanwhile. A stopped player keeps no samples (a track is some
-    // megabytes); its next play() reads the file again.
+    // or there is no audio output. The file is read here, whole: until the player is stopped,
+    // what plays is what was read, whatever happens to the file meanwhile. A stopped player keeps
+    // no samples (a track is some megabytes): its next play() reads the file again, and fails if
+    // it can no longer be read as audio.
     static std::unique_ptr<AudioPlayer> create(const std::string& path);
     // Stops the track (it fades out, as by stop()).
     ~AudioPlayer();

@@ -41,7 +41,7 @@ uint64_t MusicMixer::play(Track track, int64_t repeats, float volume) {
 void MusicMixer::stopVoice(Voice& v) {
     v.current = false;
     v.target = 0.0f;
-    if (v.wait > 0) v.sounding = false;  // never heard: nothing to fade
+    if (!v.heard) v.sounding = false;  // never heard (waiting, or not yet mixed): nothing to fade
 }
 
 void MusicMixer::stop(uint64_t play) {

@@ -86,6 +86,14 @@ TEST(MusicMixerTest, AStoppedOrReplacedTrackFadesOutAndTheNextStartsAfterIt) {
     EXPECT_EQ(mix(mixer, 10), std::vector<int16_t>(10, 0));
     EXPECT_EQ(mixer.quietMixes(), 1u);
 
+    // A track stopped before any of it was mixed has nothing to fade: the next starts at once.
+    mixer.stop(mixer.play(level(7000), -1, 1.0f));
+    EXPECT_FALSE(mixer.isSounding());
+    mixer.play(level(3000), -1, 1.0f);
+    EXPECT_EQ(mix(mixer, 1).front(), 3000);
+    mixer.stopAll();
+    mix(mixer, static_cast<size_t>(kFadeFrames) + 1);
+
     // Changes faster than the fade: only what was heard fades; the last track plays.
     uint64_t key = 0;
     for (int i = 0; i < MusicMixer::kVoices + 2; ++i) {
