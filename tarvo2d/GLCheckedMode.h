@@ -2,11 +2,11 @@
 // Checked mode of the GL cache, for tests: after every draw the real GL state is read back and
 // compared with the record (GLStateRecord.h), and every difference is kept as one line naming
 // the draw. To make a colour left undefined by a colour array show on any driver, a check that
-// finds the colour array's pointer moved since the last check (by a draw that did not say so)
-// sets the current colour to an odd value, as a driver that keeps the array's last colour
-// would. A draw that says so calls colorUnknown() (GLStateRecord.h), which sets no colour: it
-// makes the record forget the colour, so checks leave the colour out and the next draw that
-// wants one sets it in GL.
+// finds the colour array's pointer moved since the last check (by any draw that did not park it
+// again with detail::parkColorArray()) sets the current colour to an odd value, as a driver that
+// keeps the array's last colour would; whether the draw called colorUnknown() makes no
+// difference. colorUnknown() (GLStateRecord.h) sets no colour: it makes the record forget the
+// colour, so checks leave the colour out and the next draw that wants one sets it in GL.
 #include <string>
 #include <vector>
 

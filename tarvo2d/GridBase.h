@@ -35,9 +35,10 @@ public:
     void setReuseGrid(int n) { reuseGrid_ = n; }
     tvGridSize gridSize() const { return gridSize_; }
     Texture2D* texture() const { return texture_.get(); }
-    // The texture the mesh is drawn with, addressed by its pixel size: a packed picture leaves
-    // its sheet first (Texture2D::leaveSheet); one that cannot is not taken, and the texture
-    // stays as it was.
+    // The texture the mesh is drawn with, whole: a packed picture leaves its sheet first
+    // (Texture2D::leaveSheet); one that cannot is not taken, and the texture stays as it was.
+    // The mesh's texture coordinates stay those worked out from the grid's own render texture,
+    // and the grabber still draws into that one.
     void setTexture(Texture2D* t);
     tv::Point step() const { return step_; }
     void setStep(tv::Point s) { step_ = s; }

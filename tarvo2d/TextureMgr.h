@@ -67,7 +67,7 @@ public:
     // their textures (one left to load alone loads on its own texture). Meant for pictures that
     // texture nodes draw: one given to an atlas (atlas sprites, atlas nodes and their labels), a
     // grid or a grabber leaves its sheet for a texture of its own (Texture2D::leaveSheet), as
-    // those address a texture by its whole pixel size.
+    // those use a texture whole.
     // A picture joins only where sampling at its edges stays as it was on a texture of its own:
     // its top row clear, and its bottom row and right column clear where they meet the end of
     // its own texture; the rest, PVR files and what does not fit load on their own. Background

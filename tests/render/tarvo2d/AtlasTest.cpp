@@ -338,7 +338,8 @@ TEST_F(AtlasRender, AtlasesOfAPackedPictureShowThatPicture) {
 }
 
 // Drawing into a packed picture (a grid's render texture, through the frame grabber) clears and
-// draws over that picture only: its sheet-mate still draws. A grid given one draws it whole.
+// draws over that picture only: its sheet-mate still draws. A grid given one takes it off its
+// sheet too.
 TEST_F(AtlasRender, DrawingIntoAPackedPictureLeavesItsSheetMateAlone) {
     writePackablePair();
     TextureMgr* cache = TextureMgr::sharedTextureMgr();

@@ -446,6 +446,18 @@ TEST_F(SpriteRender, SamplingOfAPackedPictureLeavesItsSheetMatesAlone) {
     aTexture->setAntiAliasTexParameters();
     frame();
     EXPECT_EQ(differ(before, false), 0) << "pixels of b that changed";
+
+    // Sampling set on the sheet holds for b, which still samples so once it leaves the sheet.
+    Texture2D* const bTexture = b->texture();
+    ASSERT_NE(bTexture->sheet(), nullptr);
+    bTexture->sheet()->setAliasTexParameters();
+    frame();
+    EXPECT_GT(differ(before, false), 1000) << "pixels of b that changed with its sheet's sampling";
+    const std::vector<uint8_t> sheetAliased = picture();
+    ASSERT_TRUE(bTexture->leaveSheet());
+    EXPECT_EQ(bTexture->sheet(), nullptr);
+    frame();
+    EXPECT_EQ(differ(sheetAliased, false), 0) << "pixels of b that changed when it left its sheet";
 }
 
 namespace {
