@@ -237,6 +237,12 @@ long pageFaults() {
     return u.ru_minflt + u.ru_majflt;
 }
 
+// The z of child i of n: 64 values from -32, scrambled (mixed) or in rising steps.
+int childZ(int i, int n, bool mixed) {
+    if (!mixed) return static_cast<int>(static_cast<int64_t>(i) * 64 / n) - 32;
+    return static_cast<int>((static_cast<uint32_t>(i) * 2654435761u) >> 26) - 32;
+}
+
 // The three ways interleaved frame by frame; per way the least mean of kBlocks blocks of frames.
 void BM_Frame(benchmark::State& state) {
     Stage stage;
@@ -448,10 +454,7 @@ void BM_AddChildren(benchmark::State& state) {
     // later siblings move up one place. Rising: z in 64 rising steps, as a scene is usually built
     // (a child goes after its siblings); the search alone.
     const bool mixed = state.range(1) == 0;
-    auto zOf = [mixed, n](int i) {
-        if (!mixed) return static_cast<int>(static_cast<int64_t>(i) * 64 / n) - 32;
-        return static_cast<int>((static_cast<uint32_t>(i) * 2654435761u) >> 26) - 32;
-    };
+    auto zOf = [mixed, n](int i) { return childZ(i, n, mixed); };
     auto sheet = pictureTexture(kCell * kSheetCells, kCell * kSheetCells, 40);
     double nodeBest = 1e30, atlasBest = 1e30;
     for (auto _ : state) {
@@ -504,11 +507,6 @@ void BM_AddSprites(benchmark::State& state) {
     }
     const bool mixed = state.range(0) == 0;
     constexpr int kSizes[] = {1000, 4000, 16000};
-    // As in BM_AddChildren: 64 z values, scrambled or rising.
-    auto zOf = [mixed](int i, int n) {
-        if (!mixed) return static_cast<int>(static_cast<int64_t>(i) * 64 / n) - 32;
-        return static_cast<int>((static_cast<uint32_t>(i) * 2654435761u) >> 26) - 32;
-    };
     auto sheet = pictureTexture(kCell * kSheetCells, kCell * kSheetCells, 40);
     double best[3] = {1e30, 1e30, 1e30};
     for (auto _ : state) {
@@ -521,7 +519,7 @@ void BM_AddSprites(benchmark::State& state) {
                     const int cell = i % (kSheetCells * kSheetCells);
                     auto s = manager->createSpriteWithRect({static_cast<float>(cell % kSheetCells * kCell),
                                                             static_cast<float>(cell / kSheetCells * kCell), kCell, kCell});
-                    manager->addChild(s.get(), zOf(i, n));
+                    manager->addChild(s.get(), childZ(i, n, mixed));
                 }
                 benchmark::DoNotOptimize(manager->textureAtlas()->quads());
                 best[k] = std::min(best[k], std::chrono::duration<double>(Clock::now() - t0).count() / n * 1e9);
