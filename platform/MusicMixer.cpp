@@ -32,9 +32,7 @@ uint64_t MusicMixer::play(Track track, int64_t repeats, float volume) {
         if (!voice || (voice->sounding && v.gain < voice->gain)) voice = &v;
     }
     const float gain = clampVolume(volume);
-    const int16_t* samples = track.samples.get();
-    const size_t frames = track.frames, stride = static_cast<size_t>(track.channels);
-    *voice = Voice{std::move(track), samples, frames, stride, 0, wait, repeats, gain, gain, ++plays_, true, true, false};
+    *voice = Voice{std::move(track), 0, wait, repeats, gain, gain, ++plays_, true, true, false};
     return voice->key;
 }
 
@@ -106,6 +104,9 @@ void MusicMixer::mixBlock(int16_t* stream, size_t frames) {
     const size_t channels = static_cast<size_t>(channels_);
     std::fill_n(sum_.begin(), frames * channels, 0);
     for (Voice& v : voices_) {
+        const int16_t* const samples = v.track.samples.get();
+        const size_t stride = static_cast<size_t>(v.track.channels);  // samples a frame in the track
+        const size_t spread = stride == 1 ? 0 : 1;  // a one-sample frame sounds on every channel
         for (size_t f = 0; f < frames && v.sounding; ++f) {
             if (v.wait > 0) {
                 --v.wait;
@@ -117,15 +118,14 @@ void MusicMixer::mixBlock(int16_t* stream, size_t frames) {
             } else if (v.gain > v.target) {
                 v.gain = std::max(v.target, v.gain - fadePerFrame_);
             }
-            const int16_t* s = v.samples + v.pos * v.stride;
-            const size_t spread = v.stride == 1 ? 0 : 1;  // a one-sample frame sounds on every channel
+            const int16_t* s = samples + v.pos * stride;
             int32_t* out = &sum_[f * channels];
             if (v.gain == 1.0f) {
                 for (size_t c = 0; c < channels; ++c) out[c] += s[c * spread];
             } else {
                 for (size_t c = 0; c < channels; ++c) out[c] += static_cast<int32_t>(std::lrint(v.gain * s[c * spread]));
             }
-            if (++v.pos == v.frames) {
+            if (++v.pos == v.track.frames) {
                 if (v.repeatsLeft == 0) {
                     v.sounding = v.current = false;
                 } else {

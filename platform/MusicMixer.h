@@ -71,9 +71,6 @@ public:
 private:
     struct Voice {
         Track track;  // kept until releaseSilentTracks(), also after the voice has gone quiet
-        const int16_t* samples = nullptr;
-        size_t frames = 0;
-        size_t stride = 1;  // samples a frame in the track
         size_t pos = 0;
         size_t wait = 0;  // frames of silence before the first frame: the previous track's fade
         int64_t repeatsLeft = 0;  // negative: until stopped
