@@ -50,8 +50,8 @@ bool parseWhole(const char* s, long lo, long hi, long* out) {
 
 }  // namespace
 
-// Counts the frames the engine presents and keeps the picture of the one a screenshot wants,
-// read from the view's framebuffer (bound while it is presented); forwards everything else.
+// Counts the frames the engine presents and notes the framebuffer each was presented from, where
+// a screenshot reads the last one; forwards everything else.
 class Application::FrameCounter : public GLBackend {
 public:
     FrameCounter(Application* app, std::unique_ptr<GLBackend> inner) : app_(app), inner_(std::move(inner)) {}
@@ -61,15 +61,8 @@ public:
     bool makeCurrent(void* ctx) override { return inner_->makeCurrent(ctx); }
     void* getProc(const char* name) override { return inner_->getProc(name); }
     bool present(GLuint framebuffer, int w, int h) override {
-        const ApplicationOptions& o = app_->options_;
-        // Without a frame count the last frame is not known in advance: keep every one.
-        if (!o.screenshot.empty() && (o.frames < 0 || app_->frames_ + 1 == o.frames)) {
-            app_->lastFrame_ = readFramebufferRGBA(w, h);
-            app_->lastFrameW_ = w;
-            app_->lastFrameH_ = h;
-        }
-        // Where the frame stays until the next is drawn: a run ended before its last frame
-        // reads it from there.
+        // Where the frame stays until the next is drawn: a screenshot reads it from there at the
+        // end, however the run ends.
         app_->presented_ = {framebuffer, w, h};
         ++app_->frames_;
         return inner_->present(framebuffer, w, h);
@@ -287,15 +280,13 @@ int Application::run() {
     return 0;
 }
 
-void Application::keepFrameOfEarlyEnd() {
-    if (options_.screenshot.empty() || !lastFrame_.empty() || frames_ == 0 || !GLContext::currentContext()) return;
+void Application::keepLastFrame() {
+    if (options_.screenshot.empty() || frames_ == 0 || !GLContext::currentContext()) return;
     // Between frames the view's framebuffer still holds the last one presented.
     GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &bound);
     glBindFramebufferOES(GL_FRAMEBUFFER_OES, presented_.framebuffer);
     lastFrame_ = readFramebufferRGBA(presented_.w, presented_.h);
-    lastFrameW_ = presented_.w;
-    lastFrameH_ = presented_.h;
     glBindFramebufferOES(GL_FRAMEBUFFER_OES, static_cast<GLuint>(bound));
 }
 
@@ -309,7 +300,7 @@ bool Application::writeScreenshot() {
         }
         return false;
     }
-    if (!writePNG(options_.screenshot, lastFrameW_, lastFrameH_, lastFrame_)) {
+    if (!writePNG(options_.screenshot, presented_.w, presented_.h, lastFrame_)) {
         std::fprintf(stderr, "cragmoor: could not write the screenshot %s\n", options_.screenshot.c_str());
         return false;
     }
@@ -441,7 +432,7 @@ void Application::terminate() {
     }
     RunLoop::main().stop();
     // Before the delegate's end takes the view, and its framebuffer, away.
-    keepFrameOfEarlyEnd();
+    keepLastFrame();
     if (launched_) delegate_->applicationWillTerminate(this);
 }
 

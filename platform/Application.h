@@ -121,9 +121,9 @@ private:
     void checkClock();
     View* touchTarget() const;
     void updateInputTransform();
-    // A screenshot run that ends before its last frame (a signal, the window closed) keeps the
-    // last frame it drew instead; read back only then, so no frame pays for it.
-    void keepFrameOfEarlyEnd();
+    // A screenshot run keeps the last frame it drew, read back once as it ends (after frame N,
+    // or sooner: a signal, the window closed), so no frame pays for it.
+    void keepLastFrame();
     bool writeScreenshot();
 
     ApplicationOptions options_;
@@ -134,8 +134,7 @@ private:
     std::unique_ptr<ScriptPlayer> script_;
     long scriptFrame_ = -1;
     long frames_ = 0;
-    std::vector<uint8_t> lastFrame_;
-    int lastFrameW_ = 0, lastFrameH_ = 0;
+    std::vector<uint8_t> lastFrame_;  // presented_.w x presented_.h
     // The framebuffer and size of the last frame presented.
     struct Presented {
         unsigned framebuffer = 0;

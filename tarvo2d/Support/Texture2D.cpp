@@ -128,7 +128,7 @@ bool Texture2D::leaveSheet() {
     sheet_ = nullptr;
     own_.reset();
     // It samples as it did on the sheet.
-    if (!(sampling == kAntiAlias)) applyTexParametersTo(sampling);
+    if (sampling != kAntiAlias) applyTexParametersTo(sampling);
     return true;
 }
 
