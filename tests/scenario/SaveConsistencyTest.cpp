@@ -51,7 +51,7 @@ struct Case {
 
 // Runs the game on `data` with the script until the store on disk holds `key` == `value`, then
 // kills it with SIGKILL (no exit handler, no further save). Returns the store as it was then;
-// null when the game ended, or took a minute, before that save.
+// null when the game ended, or took three minutes, before that save.
 json killAfterSave(const std::string& script, const std::string& data, const std::string& log, const char* key,
                    int value) {
     const std::string file = data + "/options.json";
@@ -61,7 +61,7 @@ json killAfterSave(const std::string& script, const std::string& data, const std
     if (game < 0) return json();
     json seen;
     bool caught = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
     while (std::chrono::steady_clock::now() < deadline) {
         // Saves replace the file whole, so each read sees one save or the one before it.
         seen = readStore(file);

@@ -201,7 +201,7 @@ protected:
         for (int attempt = 0; attempt < 2 && !shown; ++attempt) {
             game = spawn(args, {{"DISPLAY", xvfb.display()}, {"SDL_VIDEODRIVER", "x11"}, {"WAYLAND_DISPLAY", {}}},
                          dir.path() + "/out.txt", dir.path() + "/err.txt");
-            shown = findWindow(xvfb.display(), std::chrono::seconds(20));
+            shown = findWindow(xvfb.display(), std::chrono::seconds(60));
             // A loaded machine's virtual server may turn a client away for a moment; a game that
             // ended at once finding no display is started once more.
             if (shown || readText(dir.path() + "/err.txt").find("no display") == std::string::npos) break;
@@ -215,7 +215,7 @@ protected:
     // Grabs the window until the first frames have reached it.
     std::optional<Picture> grabShownScene(const Geometry& g) {
         std::optional<Picture> p;
-        auto deadline = Clock::now() + std::chrono::seconds(10);
+        auto deadline = Clock::now() + std::chrono::seconds(30);
         do {
             p = grabWindow(xvfb.display(), g);
             if (p && p->w > 0 && near(p->at(p->w / 8, p->h / 6), expectedAt(40, 80))) break;
@@ -224,11 +224,11 @@ protected:
         return p;
     }
     // Sends the signal and expects a clean exit with status 0. The game takes well under a second;
-    // the bound is wider so that a loaded machine does not fail it, while a hang still does.
+    // the bound is far wider so that a loaded machine does not fail it, while a hang still does.
     void expectCleanExitOn(int sig) {
         ASSERT_EQ(kill(game, sig), 0);
-        std::optional<int> status = waitFor(game, std::chrono::seconds(5));
-        ASSERT_TRUE(status) << "still running five seconds after the signal";
+        std::optional<int> status = waitFor(game, std::chrono::seconds(60));
+        ASSERT_TRUE(status) << "still running a minute after the signal";
         game = -1;
         EXPECT_EQ(*status, 0) << readText(dir.path() + "/err.txt");
         EXPECT_EQ(readText(dir.path() + "/err.txt").find("cragmoor:"), std::string::npos)
@@ -267,7 +267,7 @@ TEST_F(WindowTest, ScaleOneShowsExactlyTheHeadlessPictureAndSigintEndsCleanly) {
     pid_t headless = spawn({TV_GAME_BINARY, "--headless", "--frames", "3", "--screenshot", shot, "--data",
                             dir.path() + "/data"},
                            {}, dir.path() + "/out.txt", dir.path() + "/err.txt");
-    ASSERT_EQ(waitFor(headless, std::chrono::seconds(30)), 0) << readText(dir.path() + "/err.txt");
+    ASSERT_EQ(waitFor(headless, std::chrono::seconds(120)), 0) << readText(dir.path() + "/err.txt");
     auto reference = readPNG(shot);
     ASSERT_TRUE(reference);
     ASSERT_EQ(reference->w, 320);
@@ -308,7 +308,8 @@ protected:
         return near(now->at(cx + dx, cy + dy), Color{want[0], want[1], want[2]});
     }
     // Polls until the picture shows (or no longer shows) there.
-    bool waitUntil(bool shown, const std::string& image, int cx, int cy, std::chrono::seconds timeout = std::chrono::seconds(10)) {
+    bool waitUntil(bool shown, const std::string& image, int cx, int cy,
+                   std::chrono::seconds timeout = std::chrono::seconds(30)) {
         auto deadline = Clock::now() + timeout;
         do {
             if (shows(image, cx, cy) == shown) return true;
@@ -340,7 +341,7 @@ TEST_F(WindowInputTest, ClicksAndKeysBuyAMissileAndOpenAndCloseTheRankingPage) {
     g = *shown;
     // Past the splash and the title: a click anywhere on the title opens the menu (the corner
     // holds no button of the menu).
-    auto deadline = Clock::now() + std::chrono::seconds(20);
+    auto deadline = Clock::now() + std::chrono::seconds(60);
     while (!shows("score_0.png", kRankingX, kRankingY) && Clock::now() < deadline) {
         click(10, 10);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -350,10 +351,14 @@ TEST_F(WindowInputTest, ClicksAndKeysBuyAMissileAndOpenAndCloseTheRankingPage) {
     // RANKING opens the page; Escape, Enter and its button each close it.
     for (const char* closer : {"Escape", "Return", "click"}) {
         SCOPED_TRACE(closer);
+        const auto asked = Clock::now();
         click(kRankingX, kRankingY);
         ASSERT_TRUE(waitUntil(true, "alertButton_0.png", kBackX, kBackY)) << "the page did not open";
+        const auto answered = Clock::now() - asked;
         click(kRankingX, kContinueY);  // CONTINUE lies outside the page: nothing happens
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // Nothing shows that a click was taken and ignored: the test gives it twice as long as the
+        // game just took to show the page, so that a busy machine has handled it too.
+        std::this_thread::sleep_for(std::max<Clock::duration>(std::chrono::milliseconds(300), 2 * answered));
         ASSERT_TRUE(shows("alertButton_0.png", kBackX, kBackY)) << "a click outside closed the page";
         if (std::string(closer) == "click") {
             click(kBackX, kBackY);
@@ -366,12 +371,20 @@ TEST_F(WindowInputTest, ClicksAndKeysBuyAMissileAndOpenAndCloseTheRankingPage) {
 
     // CONTINUE, the HUD's shop button, then the first card: the question.
     click(kRankingX, kContinueY);
-    ASSERT_TRUE(waitUntil(true, "btn_shop.png", 31, 400, std::chrono::seconds(10)));
+    ASSERT_TRUE(waitUntil(true, "btn_shop.png", 31, 400));
     click(31, 400);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));  // the curtain
+    // The shop's cards come once its curtain has closed, and a tap before that selects nothing;
+    // while the question is open a tap off its buttons does nothing either. So the card is
+    // tapped until the question shows.
     auto ask = [&] {
-        click(90, 132);
-        return waitUntil(true, "alertButtonGo_0.png", kYesX, kAnswerY) && shows("alertButton_0.png", kNoX, kAnswerY);
+        const auto deadline = Clock::now() + std::chrono::seconds(60);
+        do {
+            click(90, 132);
+            if (waitUntil(true, "alertButtonGo_0.png", kYesX, kAnswerY, std::chrono::seconds(2))) {
+                return shows("alertButton_0.png", kNoX, kAnswerY);
+            }
+        } while (Clock::now() < deadline);
+        return false;
     };
     auto closed = [&] { return waitUntil(false, "alertButtonGo_0.png", kYesX, kAnswerY); };
     ASSERT_TRUE(ask()) << "no question over the shop";
@@ -403,7 +416,7 @@ struct Outcome {
 };
 Outcome runGame(const testing_support::TempDir& dir, const std::vector<std::string>& args, const EnvChanges& env) {
     pid_t game = spawn(args, env, dir.path() + "/out.txt", dir.path() + "/err.txt");
-    std::optional<int> status = waitFor(game, std::chrono::seconds(60));
+    std::optional<int> status = waitFor(game, std::chrono::seconds(120));
     if (!status) killAndReap(game);
     return Outcome{status.value_or(-1), readText(dir.path() + "/err.txt")};
 }

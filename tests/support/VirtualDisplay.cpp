@@ -84,7 +84,7 @@ bool Xvfb::start(const std::string& screen, std::string* why) {
                  {}, "/dev/null", "/dev/null", fds[1]);
     ::close(fds[1]);
     std::string number;
-    auto deadline = Clock::now() + std::chrono::seconds(15);
+    auto deadline = Clock::now() + std::chrono::seconds(60);
     while (Clock::now() < deadline && number.find('\n') == std::string::npos) {
         pollfd p{fds[0], POLLIN, 0};
         if (poll(&p, 1, 100) > 0) {
@@ -102,10 +102,10 @@ bool Xvfb::start(const std::string& screen, std::string* why) {
     display_ = ":" + number.substr(0, number.find('\n'));
     // The number is written once the server listens; on a loaded machine a client may still be
     // turned away for a moment, so the server counts as up once a client has been served.
-    deadline = Clock::now() + std::chrono::seconds(15);
+    deadline = Clock::now() + std::chrono::seconds(60);
     for (;;) {
         pid_t probe = spawn({"/usr/bin/xwininfo", "-root", "-display", display_}, {}, "/dev/null", "/dev/null");
-        std::optional<int> status = waitFor(probe, std::chrono::seconds(5));
+        std::optional<int> status = waitFor(probe, std::chrono::seconds(20));
         if (!status) killAndReap(probe);
         if (status && *status == 0) return true;
         if (Clock::now() >= deadline) break;

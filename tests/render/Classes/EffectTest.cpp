@@ -1,18 +1,16 @@
 // Effects in a real game: each explosion's sheet, scale and length, the bomb's blasts, the ice
 // blast, the blood splash and the wave banners, advanced and removed by the game's frames.
-#include <SDL.h>
-#include <SDL_mixer.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
-#include <mutex>
 #include <vector>
 
+#include "AudioOutput.h"
 #include "EffectMixer.h"
 #include "HudPlayFixture.h"
 #include "SoundManager.h"
 #include "SystemSound.h"
+#include "tests/unit/platform/OutputRecorder.h"
 
 namespace {
 
@@ -104,11 +102,12 @@ TEST_F(EffectTest, TheBombsFourteenBlastsStartTogether) {
 
 TEST_F(EffectTest, TheBombItemsBlastsShareAFewVoicesAndTheirMixNeverClips) {
     start();
-    std::mutex lock;
-    std::vector<int16_t> heard;
-    size_t wanted = 0;
     platform::stopAllSystemSounds();  // what earlier tests left sounding
     seedFor(3, 1);  // the item is the bomb
+    // The output is recorded from before the blasts, so that none of them can be mixed unheard.
+    ASSERT_TRUE(platform::openAudioOutput());
+    testing_support::OutputRecorder output;
+    ASSERT_TRUE(output.ready());
     manager->setGetItem(tv::Point(160, 240));
 
     SoundManager* sm = SoundManager::sharedSoundManager();
@@ -121,24 +120,9 @@ TEST_F(EffectTest, TheBombItemsBlastsShareAFewVoicesAndTheirMixNeverClips) {
     EXPECT_GE(playing, 1) << "the bomb is heard";
     EXPECT_LE(playing, 2 * platform::EffectMixer::kCopiesPerSound);
 
-    // Half a second of the output as the audio thread mixes it.
-    int rate = 0, channels = 0;
-    Uint16 format = 0;
-    ASSERT_TRUE(Mix_QuerySpec(&rate, &format, &channels));
-    wanted = static_cast<size_t>(rate / 2 * channels);
-    platform::setSystemSoundOutputTapForTesting([&](const int16_t* s, size_t n) {
-        std::lock_guard<std::mutex> g(lock);
-        if (heard.size() < wanted) heard.insert(heard.end(), s, s + n);
-    });
-    for (int i = 0; i < 500; ++i) {
-        {
-            std::lock_guard<std::mutex> g(lock);
-            if (heard.size() >= wanted) break;
-        }
-        SDL_Delay(10);
-    }
-    platform::setSystemSoundOutputTapForTesting(nullptr);
-    ASSERT_GE(heard.size(), wanted);
+    // Half a second of the output after the blasts began, as the audio thread mixes it.
+    ASSERT_TRUE(output.recordFor(0.5));
+    const std::vector<int16_t> heard = output.samples();
     int32_t peak = 0;
     for (int16_t v : heard) peak = std::max<int32_t>(peak, std::abs(static_cast<int32_t>(v)));
     EXPECT_LE(peak, platform::EffectMixer::kCeiling);

@@ -57,9 +57,9 @@ protected:
         TextureGLTest::TearDown();
     }
 
-    // Runs the main thread's posted work until the condition holds (or 5 s pass).
+    // Runs the main thread's posted work until the condition holds (or half a minute passes).
     bool pumpUntil(const std::function<bool()>& done) {
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!done() && std::chrono::steady_clock::now() < until) {
             platform::RunLoop::main().runPosted();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

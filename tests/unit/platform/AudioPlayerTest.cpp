@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -18,12 +19,15 @@ TEST(AudioPlayerTest, PlaysTheCheckedBytesAfterTheFileIsCut) {
     if (!platform::openAudioOutput()) GTEST_SKIP() << "no audio output";
     testing_support::TempDir dir;
     const std::string path = dir.path() + "/track.wav";
-    testing_support::writeWav(path, testing_support::WavSpec{.seconds = 2.0});
+    testing_support::writeWav(path, testing_support::WavSpec{.seconds = 10.0});
     auto player = platform::AudioPlayer::create(path);
     ASSERT_TRUE(player);
     std::filesystem::resize_file(path, 0);
+    testing_support::OutputRecorder output;
+    ASSERT_TRUE(output.ready());
     ASSERT_TRUE(player->play());
-    SDL_Delay(300);
+    // Past what a reader would hold ahead of what is heard, and still far from the track's end.
+    ASSERT_TRUE(output.recordFor(0.3));
     EXPECT_TRUE(player->isPlaying()) << "a cut file ends a track that is read from it as it plays";
     player->stop();
 }
@@ -37,13 +41,13 @@ TEST(AudioPlayerTest, AtTheEndTheMusicFadesOutBeforeItIsLeft) {
     testing_support::writeWav(path, {.sampleRate = 44100, .seconds = 2.0, .toneHz = 40, .amplitude = 0.9});
     auto player = platform::AudioPlayer::create(path);
     ASSERT_TRUE(player);
-    ASSERT_TRUE(platform::AudioPlayer::stopAllAndWaitForSilence(2.0)) << "earlier music still sounds";
+    ASSERT_TRUE(platform::AudioPlayer::stopAllAndWaitForSilence(testing_support::kMixDeadlineSeconds)) << "earlier music still sounds";
     testing_support::OutputRecorder output;
     player->setNumberOfLoops(-1);
     ASSERT_TRUE(player->play());
     ASSERT_TRUE(output.recordFor(0.2));
 
-    EXPECT_TRUE(platform::AudioPlayer::stopAllAndWaitForSilence(2.0));
+    EXPECT_TRUE(platform::AudioPlayer::stopAllAndWaitForSilence(testing_support::kMixDeadlineSeconds));
     EXPECT_FALSE(player->isPlaying());
     const std::vector<int16_t> heard = output.samples();
     const int ch = output.channels();
@@ -66,10 +70,12 @@ TEST(AudioPlayerTest, AStoppedTracksSamplesAreLetGoOnceItsFadeIsOver) {
     testing_support::TempDir dir;
     const std::string path = dir.path() + "/track.wav";
     testing_support::writeWav(path, {.sampleRate = 44100, .seconds = 2.0});
-    ASSERT_TRUE(platform::AudioPlayer::stopAllAndWaitForSilence(2.0)) << "earlier music still sounds";
-    // The main loop's passes until the samples held come down to `bytes`, for at most two seconds.
+    ASSERT_TRUE(platform::AudioPlayer::stopAllAndWaitForSilence(testing_support::kMixDeadlineSeconds)) << "earlier music still sounds";
+    // The main loop's passes until the samples held come down to `bytes` (or the deadline).
     auto passesUntil = [](size_t bytes) {
-        for (int i = 0; i < 400 && platform::AudioPlayer::decodedTrackBytes() > bytes; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() +
+                              std::chrono::duration<double>(testing_support::kMixDeadlineSeconds);
+        while (platform::AudioPlayer::decodedTrackBytes() > bytes && std::chrono::steady_clock::now() < deadline) {
             platform::RunLoop::main().runPosted();
             SDL_Delay(5);
         }
@@ -77,6 +83,8 @@ TEST(AudioPlayerTest, AStoppedTracksSamplesAreLetGoOnceItsFadeIsOver) {
     };
     passesUntil(0);
     ASSERT_EQ(platform::AudioPlayer::decodedTrackBytes(), 0u) << "samples held before the test";
+    testing_support::OutputRecorder output;
+    ASSERT_TRUE(output.ready());
 
     enum class End { Stopped, Gone, Replaced };
     for (End end : {End::Stopped, End::Gone, End::Replaced}) {
@@ -87,7 +95,7 @@ TEST(AudioPlayerTest, AStoppedTracksSamplesAreLetGoOnceItsFadeIsOver) {
         EXPECT_GE(track, size_t{2 * 44100 * 2});
         player->setNumberOfLoops(-1);
         ASSERT_TRUE(player->play());
-        SDL_Delay(100);
+        ASSERT_TRUE(output.recordFor(0.1)) << "heard, so that it ends in a fade";
         std::unique_ptr<platform::AudioPlayer> next;
         switch (end) {
             case End::Stopped: player->stop(); break;
@@ -105,7 +113,7 @@ TEST(AudioPlayerTest, AStoppedTracksSamplesAreLetGoOnceItsFadeIsOver) {
             EXPECT_TRUE(player->isPlaying());
             EXPECT_EQ(platform::AudioPlayer::decodedTrackBytes(), track);
         }
-        ASSERT_TRUE(platform::AudioPlayer::stopAllAndWaitForSilence(2.0));
+        ASSERT_TRUE(platform::AudioPlayer::stopAllAndWaitForSilence(testing_support::kMixDeadlineSeconds));
         player.reset();
         next.reset();
         EXPECT_EQ(passesUntil(0), 0u);

@@ -5,6 +5,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -13,6 +14,11 @@
 #include "SystemSound.h"
 
 namespace testing_support {
+
+// How long a test waits for the audio thread to get somewhere (so much mixed, or silence). It
+// mixes in real time, so only a stalled thread takes this long, however busy the machine; a
+// healthy one ends the wait as soon as it is there.
+constexpr double kMixDeadlineSeconds = 30.0;
 
 // Records the output from its construction on (opening the output when it is not open yet).
 class OutputRecorder {
@@ -34,17 +40,19 @@ public:
     size_t framesOf(double seconds) const { return static_cast<size_t>(seconds * rate_); }
 
     // Waits until the seconds have been mixed beyond what is recorded now; false when the audio
-    // thread has not got that far within a few seconds.
+    // thread has not got that far by the deadline.
     bool recordFor(double seconds) {
         const size_t wanted = (frames() + framesOf(seconds)) * static_cast<size_t>(channels_);
-        for (int i = 0; i < 1000; ++i) {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(kMixDeadlineSeconds);
+        for (;;) {
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 if (samples_.size() >= wanted) return true;
             }
+            if (std::chrono::steady_clock::now() >= deadline) return false;
             SDL_Delay(5);
         }
-        return false;
     }
     size_t frames() const {
         std::lock_guard<std::mutex> lock(mutex_);

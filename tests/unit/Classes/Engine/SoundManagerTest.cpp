@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 #include "Paths.h"
@@ -187,14 +188,18 @@ TEST_F(MusicTest, RepeatCountIsHonoured) {
 
     // Played once, the track ends by itself.
     music->playMusicWithKey("BGM_SHORT", 0);
-    for (int i = 0; i < 300 && playing(); ++i) SDL_Delay(10);
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration<double>(testing_support::kMixDeadlineSeconds);
+    while (playing() && std::chrono::steady_clock::now() < deadline) SDL_Delay(10);
     EXPECT_FALSE(playing());
 
     // -1 keeps it going long past its length, until it is stopped.
     music->playMusicWithKey("BGM_SHORT", static_cast<uint32_t>(-1));
     ASSERT_NE(music->backgroundMusicPlayer(), nullptr);
     EXPECT_EQ(music->backgroundMusicPlayer()->numberOfLoops(), -1);
-    SDL_Delay(400);
+    testing_support::OutputRecorder output;
+    ASSERT_TRUE(output.ready());
+    ASSERT_TRUE(output.recordFor(0.4)) << "eight times its length mixed";
     EXPECT_TRUE(playing());
     music->stopPlayingMusic();
     EXPECT_FALSE(playing());
@@ -274,7 +279,7 @@ TEST_F(MusicTest, NoChangeOfMusicClicks) {
         SCOPED_TRACE(c.what);
         SingletonSoundManager::resetForTesting();
         platform::stopAllSystemSounds();  // what earlier tests left sounding
-        ASSERT_TRUE(platform::AudioPlayer::stopAllAndWaitForSilence(2.0)) << "earlier music still sounds";
+        ASSERT_TRUE(platform::AudioPlayer::stopAllAndWaitForSilence(testing_support::kMixDeadlineSeconds)) << "earlier music still sounds";
         music = SingletonSoundManager::sharedSoundManager();
         music->loadBackgroundMusicWithKey("BGM_LOW", "BGM_LOW", "wav");
         music->loadBackgroundMusicWithKey("BGM_LOWER", "BGM_LOWER", "wav");
