@@ -123,8 +123,10 @@ struct Color {
     int r, g, b;
 };
 
-// The first screen is the splash: its background picture fills the window, and these points
-// (top-left origin) show only the background, whatever the loading count reads.
+// The scene looked at is the title, which stays until it is tapped (the splash before it goes
+// after 1.6 s of the wall clock, which a busy machine's screen grabs may miss whole): its
+// background picture fills the window, and these points (top-left origin) show only the
+// background, whether the blinking prompt is shown or not.
 struct Sample {
     const char* what;
     int x, y;
@@ -135,8 +137,8 @@ const Sample kSamples[] = {
     {"right side", 300, 300},
     {"lower left", 20, 440},
 };
-// Rows 0..140 hold nothing but the background.
-constexpr int kBackgroundRows = 140;
+// Rows 0..90 hold nothing but the background (the logo's picture starts at row 98).
+constexpr int kBackgroundRows = 90;
 // 16-bit colour: a channel may be off by the lost low bits.
 constexpr int kTolerance = 10;
 
@@ -149,25 +151,35 @@ std::string describe(const uint8_t* px) {
     return "(" + std::to_string(px[0]) + ", " + std::to_string(px[1]) + ", " + std::to_string(px[2]) + ")";
 }
 
-const Picture& splashBackground() {
-    static const std::optional<Picture> p = readPNG(std::string(TV_TEST_RESOURCE_DIR) + "/orielBack.png");
+const Picture& titleBackground() {
+    static const std::optional<Picture> p = readPNG(std::string(TV_TEST_RESOURCE_DIR) + "/introBack.png");
     static const Picture empty;
     return p ? *p : empty;
 }
 
 Color expectedAt(int x, int y) {
-    const Picture& bg = splashBackground();
+    const Picture& bg = titleBackground();
     if (bg.w < 320 || bg.h < 480) return {-100, -100, -100};
     const uint8_t* px = bg.at(x, y);
     return {px[0], px[1], px[2]};
 }
 
-// Checks the splash at a whole scale factor: the background where nothing covers it, and the
+// Whether the picture shows the title's background at every sample point.
+bool showsTitle(const Picture& p) {
+    const int s = p.w / 320;
+    if (s == 0) return false;
+    for (const auto& sample : kSamples) {
+        if (!near(p.at(sample.x * s + s / 2, sample.y * s + s / 2), expectedAt(sample.x, sample.y))) return false;
+    }
+    return true;
+}
+
+// Checks the title at a whole scale factor: the background where nothing covers it, and the
 // blocks of s x s pixels a nearest-filtered whole-factor scaling makes of each point.
 void expectScene(const Picture& p, int s) {
     ASSERT_EQ(p.w, 320 * s);
     ASSERT_EQ(p.h, 480 * s);
-    ASSERT_GE(splashBackground().w, 320) << "orielBack.png is missing from the resources";
+    ASSERT_GE(titleBackground().w, 320) << "introBack.png is missing from the resources";
     for (const auto& sample : kSamples) {
         const uint8_t* px = p.at(sample.x * s + s / 2, sample.y * s + s / 2);
         EXPECT_TRUE(near(px, expectedAt(sample.x, sample.y))) << sample.what << " is " << describe(px);
@@ -212,13 +224,13 @@ protected:
         }
         return shown;
     }
-    // Grabs the window until the first frames have reached it.
+    // Grabs the window until it shows the title.
     std::optional<Picture> grabShownScene(const Geometry& g) {
         std::optional<Picture> p;
-        auto deadline = Clock::now() + std::chrono::seconds(30);
+        auto deadline = Clock::now() + std::chrono::seconds(60);
         do {
             p = grabWindow(xvfb.display(), g);
-            if (p && p->w > 0 && near(p->at(p->w / 8, p->h / 6), expectedAt(40, 80))) break;
+            if (p && showsTitle(*p)) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         } while (Clock::now() < deadline);
         return p;
@@ -264,7 +276,8 @@ TEST_F(WindowTest, ScaleOneShowsExactlyTheHeadlessPictureAndSigintEndsCleanly) {
 
     // The same scene drawn headless: the window shows the framebuffer unchanged.
     const std::string shot = dir.path() + "/headless.png";
-    pid_t headless = spawn({TV_GAME_BINARY, "--headless", "--frames", "3", "--screenshot", shot, "--data",
+    // The splash lasts 96 frames on the headless clock: frame 120 shows the title.
+    pid_t headless = spawn({TV_GAME_BINARY, "--headless", "--frames", "120", "--screenshot", shot, "--data",
                             dir.path() + "/data"},
                            {}, dir.path() + "/out.txt", dir.path() + "/err.txt");
     ASSERT_EQ(waitFor(headless, std::chrono::seconds(120)), 0) << readText(dir.path() + "/err.txt");
@@ -272,7 +285,7 @@ TEST_F(WindowTest, ScaleOneShowsExactlyTheHeadlessPictureAndSigintEndsCleanly) {
     ASSERT_TRUE(reference);
     ASSERT_EQ(reference->w, 320);
     ASSERT_EQ(reference->h, 480);
-    // The background rows only: the loading count moves on between the two runs.
+    // The background rows only: the prompt below them blinks.
     int worst = 0;
     for (size_t i = 0; i < static_cast<size_t>(320 * kBackgroundRows * 3); ++i) {
         worst = std::max(worst, std::abs(reference->rgb[i] - window->rgb[i]));
