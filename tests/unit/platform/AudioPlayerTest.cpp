@@ -41,7 +41,8 @@ TEST(AudioPlayerTest, AtTheEndTheMusicFadesOutBeforeItIsLeft) {
     testing_support::writeWav(path, {.sampleRate = 44100, .seconds = 2.0, .toneHz = 40, .amplitude = 0.9});
     auto player = platform::AudioPlayer::create(path);
     ASSERT_TRUE(player);
-    ASSERT_TRUE(platform::AudioPlayer::stopAllAndWaitForSilence(testing_support::kMixDeadlineSeconds)) << "earlier music still sounds";
+    ASSERT_TRUE(platform::AudioPlayer::stopAllAndWaitForSilence(testing_support::kMixDeadlineSeconds))
+        << "earlier music still sounds";
     testing_support::OutputRecorder output;
     player->setNumberOfLoops(-1);
     ASSERT_TRUE(player->play());
@@ -70,7 +71,8 @@ TEST(AudioPlayerTest, AStoppedTracksSamplesAreLetGoOnceItsFadeIsOver) {
     testing_support::TempDir dir;
     const std::string path = dir.path() + "/track.wav";
     testing_support::writeWav(path, {.sampleRate = 44100, .seconds = 2.0});
-    ASSERT_TRUE(platform::AudioPlayer::stopAllAndWaitForSilence(testing_support::kMixDeadlineSeconds)) << "earlier music still sounds";
+    ASSERT_TRUE(platform::AudioPlayer::stopAllAndWaitForSilence(testing_support::kMixDeadlineSeconds))
+        << "earlier music still sounds";
     // The main loop's passes until the samples held come down to `bytes` (or the deadline).
     auto passesUntil = [](size_t bytes) {
         const auto deadline = std::chrono::steady_clock::now() +

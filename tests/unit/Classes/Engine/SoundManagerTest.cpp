@@ -279,7 +279,8 @@ TEST_F(MusicTest, NoChangeOfMusicClicks) {
         SCOPED_TRACE(c.what);
         SingletonSoundManager::resetForTesting();
         platform::stopAllSystemSounds();  // what earlier tests left sounding
-        ASSERT_TRUE(platform::AudioPlayer::stopAllAndWaitForSilence(testing_support::kMixDeadlineSeconds)) << "earlier music still sounds";
+        ASSERT_TRUE(platform::AudioPlayer::stopAllAndWaitForSilence(testing_support::kMixDeadlineSeconds))
+            << "earlier music still sounds";
         music = SingletonSoundManager::sharedSoundManager();
         music->loadBackgroundMusicWithKey("BGM_LOW", "BGM_LOW", "wav");
         music->loadBackgroundMusicWithKey("BGM_LOWER", "BGM_LOWER", "wav");
