@@ -137,8 +137,7 @@ const Shape kShapes[] = {
     {"missing", false, [](const fs::path&, const fs::path&) {}},
     {"cut in half", false,
      [](const fs::path& file, const fs::path& original) {
-         std::ifstream in(original, std::ios::binary);
-         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+         const std::string bytes = testing_support::readText(original);
          std::ofstream(file, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
      }},
     {"a folder", false, [](const fs::path& file, const fs::path&) { fs::create_directory(file); }},
@@ -195,8 +194,7 @@ void play(GameRun* run, const std::string& dir) {
     const std::string cmd = testing_support::headlessGameCommand(dir + "/flow.txt", kFrames, dir + "/last.png",
                                                                  data.string(), log, resources.string());
     run->status = std::system(cmd.c_str());
-    std::ifstream in(log);
-    run->log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    run->log = testing_support::readText(log);
 }
 
 TEST(DamagedResourcesTest, EveryPictureAndSoundDamagedInTurnIsLoggedAndLeftOut) {

@@ -10,7 +10,6 @@
 #include <fstream>
 #include <optional>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -20,13 +19,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing_support::readText;
 
 // Whether the process has a handler of its own for the signal (its "SigCgt" mask), read from
 // /proc; nothing when it has ended (a zombie) or that cannot be read.
@@ -44,14 +37,8 @@ std::optional<bool> catches(pid_t pid, int sig) {
 // Waits until the process handles the signal itself: before that, the signal would end it as it
 // ends any process, which is not what is tested. False if it ended or never got there.
 bool waitUntilItCatches(pid_t pid, int sig, std::chrono::seconds timeout) {
-    const auto deadline = Clock::now() + timeout;
-    for (;;) {
-        std::optional<bool> caught = catches(pid, sig);
-        if (!caught) return false;
-        if (*caught) return true;
-        if (Clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    testing_support::pollUntil([&] { return catches(pid, sig).value_or(true); }, timeout);  // or it has ended
+    return catches(pid, sig).value_or(false);
 }
 
 TEST(InterruptedRunTest, AScreenshotRunEndedBySignalWritesTheLastFrameItDrew) {

@@ -57,8 +57,7 @@ TEST(MusicOutputTest, FromTheTitleToTheMenuAndToTheEndNothingClicks) {
                                                                  dir.path() + "/last.png", data.string(), log,
                                                                  resources.string());
     const int status = std::system(cmd.c_str());
-    std::ifstream logFile(log);
-    const std::string logText((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+    const std::string logText = testing_support::readText(log);
     ASSERT_EQ(status, 0) << logText;
 
     // 44.1 kHz, two channels of 16-bit samples, as the game opens its output.

@@ -59,18 +59,17 @@ json killAfterSave(const std::string& script, const std::string& data, const std
                                                "--resources", TV_TEST_RESOURCE_DIR, "--data", data},
                                               {}, log, log + ".err");
     if (game < 0) return json();
-    json seen;
-    bool caught = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-    while (std::chrono::steady_clock::now() < deadline) {
-        // Saves replace the file whole, so each read sees one save or the one before it.
-        seen = readStore(file);
-        if (seen.is_object() && seen.value(key, -1) == value) {
-            caught = true;
-            break;
-        }
-        if (testing_support::waitFor(game, std::chrono::milliseconds(2))) return json();  // ended on its own
-    }
+    bool ended = false;
+    const bool caught = testing_support::pollUntil(
+        [&] {
+            // Saves replace the file whole, so each read sees one save or the one before it.
+            const json seen = readStore(file);
+            if (seen.is_object() && seen.value(key, -1) == value) return true;
+            ended = testing_support::waitFor(game, std::chrono::seconds(0)).has_value();
+            return ended;
+        },
+        std::chrono::minutes(3), std::chrono::milliseconds(2));
+    if (ended) return json();  // ended on its own
     testing_support::killAndReap(game);
     if (!caught) return json();
     // What the kill left behind: the save caught, or none after it if the game got no further.

@@ -34,17 +34,12 @@ namespace {
 
 using testing_support::EnvChanges;
 using testing_support::killAndReap;
+using testing_support::pollUntil;
+using testing_support::readText;
 using testing_support::spawn;
 using testing_support::waitFor;
 using testing_support::Xvfb;
 using Clock = std::chrono::steady_clock;
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string run(const std::string& command) {
     std::string out;
@@ -65,20 +60,20 @@ struct Geometry {
 
 // The game's window once it is mapped, from the X server.
 std::optional<Geometry> findWindow(const std::string& display, std::chrono::seconds timeout) {
-    auto deadline = Clock::now() + timeout;
-    while (Clock::now() < deadline) {
-        std::string info = run("/usr/bin/xwininfo -display " + display + " -name Cragmoor 2>/dev/null");
-        if (info.find("IsViewable") != std::string::npos) {
-            auto field = [&](const char* name) {
-                size_t at = info.find(name);
-                return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + std::strlen(name));
-            };
-            return Geometry{field("Absolute upper-left X:"), field("Absolute upper-left Y:"), field("Width:"),
-                            field("Height:")};
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return std::nullopt;
+    std::string info;
+    const bool viewable = pollUntil(
+        [&] {
+            info = run("/usr/bin/xwininfo -display " + display + " -name Cragmoor 2>/dev/null");
+            return info.find("IsViewable") != std::string::npos;
+        },
+        timeout, std::chrono::milliseconds(50));
+    if (!viewable) return std::nullopt;
+    auto field = [&](const char* name) {
+        size_t at = info.find(name);
+        return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + std::strlen(name));
+    };
+    return Geometry{field("Absolute upper-left X:"), field("Absolute upper-left Y:"), field("Width:"),
+                    field("Height:")};
 }
 
 struct Picture {
@@ -227,12 +222,12 @@ protected:
     // Grabs the window until it shows the title.
     std::optional<Picture> grabShownScene(const Geometry& g) {
         std::optional<Picture> p;
-        auto deadline = Clock::now() + std::chrono::seconds(60);
-        do {
-            p = grabWindow(xvfb.display(), g);
-            if (p && showsTitle(*p)) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        } while (Clock::now() < deadline);
+        pollUntil(
+            [&] {
+                p = grabWindow(xvfb.display(), g);
+                return p && showsTitle(*p);
+            },
+            std::chrono::seconds(60), std::chrono::milliseconds(100));
         return p;
     }
     // Sends the signal and expects a clean exit with status 0. The game takes well under a second;
@@ -323,12 +318,7 @@ protected:
     // Polls until the picture shows (or no longer shows) there.
     bool waitUntil(bool shown, const std::string& image, int cx, int cy,
                    std::chrono::seconds timeout = std::chrono::seconds(30)) {
-        auto deadline = Clock::now() + timeout;
-        do {
-            if (shows(image, cx, cy) == shown) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        } while (Clock::now() < deadline);
-        return false;
+        return pollUntil([&] { return shows(image, cx, cy) == shown; }, timeout, std::chrono::milliseconds(100));
     }
 
     Geometry g;
@@ -344,7 +334,6 @@ constexpr int kYesX = 101, kNoX = 219, kAnswerY = 270;
 TEST_F(WindowInputTest, ClicksAndKeysBuyAMissileAndOpenAndCloseTheRankingPage) {
     // A saved campaign with the coins for two upgrades of the first missile (200, then 600).
     std::filesystem::create_directories(dir.path() + "/data");
-    std::ifstream defaults(std::string(TV_TEST_SOURCE_DIR) + "/config/settings.json");
     nlohmann::json saved = {{"isset_8", "1"}, {"m_coin", 1000}, {"m_missileLv0", 1}};
     for (int i = 0; i < 9; ++i) saved["m_energy" + std::to_string(i)] = 100;
     std::ofstream(dir.path() + "/data/options.json") << saved.dump();
@@ -354,11 +343,13 @@ TEST_F(WindowInputTest, ClicksAndKeysBuyAMissileAndOpenAndCloseTheRankingPage) {
     g = *shown;
     // Past the splash and the title: a click anywhere on the title opens the menu (the corner
     // holds no button of the menu).
-    auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (!shows("score_0.png", kRankingX, kRankingY) && Clock::now() < deadline) {
-        click(10, 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    }
+    pollUntil(
+        [&] {
+            if (shows("score_0.png", kRankingX, kRankingY)) return true;
+            click(10, 10);
+            return false;
+        },
+        std::chrono::seconds(60), std::chrono::milliseconds(300));
     ASSERT_TRUE(shows("score_0.png", kRankingX, kRankingY)) << "the main menu never came";
 
     // RANKING opens the page; Escape, Enter and its button each close it.
@@ -390,14 +381,13 @@ TEST_F(WindowInputTest, ClicksAndKeysBuyAMissileAndOpenAndCloseTheRankingPage) {
     // while the question is open a tap off its buttons does nothing either. So the card is
     // tapped until the question shows.
     auto ask = [&] {
-        const auto deadline = Clock::now() + std::chrono::seconds(60);
-        do {
-            click(90, 132);
-            if (waitUntil(true, "alertButtonGo_0.png", kYesX, kAnswerY, std::chrono::seconds(2))) {
-                return shows("alertButton_0.png", kNoX, kAnswerY);
-            }
-        } while (Clock::now() < deadline);
-        return false;
+        const bool asked = pollUntil(
+            [&] {
+                click(90, 132);
+                return waitUntil(true, "alertButtonGo_0.png", kYesX, kAnswerY, std::chrono::seconds(2));
+            },
+            std::chrono::seconds(60), std::chrono::milliseconds(0));
+        return asked && shows("alertButton_0.png", kNoX, kAnswerY);
     };
     auto closed = [&] { return waitUntil(false, "alertButtonGo_0.png", kYesX, kAnswerY); };
     ASSERT_TRUE(ask()) << "no question over the shop";

@@ -1,5 +1,6 @@
 #pragma once
 // Shared test helpers: capturing log lines, a headless GL context, pixel reads.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -56,6 +57,15 @@ std::string headlessGameCommand(const std::string& script, int frames, const std
 // tests run as root; the same user otherwise), so that a file of mode 000 really cannot be
 // opened. Returns the child's exit status: 0 when body ran without a test failure.
 int runAsAnotherUser(const std::function<void()>& body);
+
+// The whole file as it is now; empty when it cannot be read.
+std::string readText(const std::string& path);
+
+// Asks `done` every `every` until it says yes or `timeout` has passed; whether it said yes. For
+// tests that wait for a sign of what they need: a healthy run stops waiting at the sign, so the
+// timeout can be generous enough for any load.
+bool pollUntil(const std::function<bool()>& done, std::chrono::duration<double> timeout,
+               std::chrono::milliseconds every = std::chrono::milliseconds(5));
 
 // A fresh empty temporary folder, removed when the object dies.
 class TempDir {

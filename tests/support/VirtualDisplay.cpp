@@ -9,6 +9,8 @@
 
 #include <thread>
 
+#include "TestSupport.h"
+
 extern char** environ;
 
 namespace testing_support {
@@ -46,14 +48,17 @@ pid_t spawn(const std::vector<std::string>& args, const EnvChanges& changes, con
 }
 
 std::optional<int> waitFor(pid_t pid, std::chrono::duration<double> timeout) {
-    auto deadline = Clock::now() + timeout;
-    for (;;) {
-        int status = 0;
-        pid_t r = waitpid(pid, &status, WNOHANG);
-        if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        if (Clock::now() >= deadline) return std::nullopt;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    std::optional<int> ended;
+    pollUntil(
+        [&] {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                ended = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            return ended.has_value();
+        },
+        timeout);
+    return ended;
 }
 
 void killAndReap(pid_t pid) {
@@ -102,17 +107,16 @@ bool Xvfb::start(const std::string& screen, std::string* why) {
     display_ = ":" + number.substr(0, number.find('\n'));
     // The number is written once the server listens; on a loaded machine a client may still be
     // turned away for a moment, so the server counts as up once a client has been served.
-    deadline = Clock::now() + std::chrono::seconds(60);
-    for (;;) {
-        pid_t probe = spawn({"/usr/bin/xwininfo", "-root", "-display", display_}, {}, "/dev/null", "/dev/null");
-        std::optional<int> status = waitFor(probe, std::chrono::seconds(20));
-        if (!status) killAndReap(probe);
-        if (status && *status == 0) return true;
-        if (Clock::now() >= deadline) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    *why = "Xvfb on " + display_ + " serves no client";
-    return false;
+    const bool served = pollUntil(
+        [&] {
+            pid_t probe = spawn({"/usr/bin/xwininfo", "-root", "-display", display_}, {}, "/dev/null", "/dev/null");
+            std::optional<int> status = waitFor(probe, std::chrono::seconds(20));
+            if (!status) killAndReap(probe);
+            return status == 0;
+        },
+        std::chrono::seconds(60), std::chrono::milliseconds(100));
+    if (!served) *why = "Xvfb on " + display_ + " serves no client";
+    return served;
 }
 
 Xvfb::~Xvfb() {

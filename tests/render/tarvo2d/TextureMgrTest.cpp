@@ -59,12 +59,13 @@ protected:
 
     // Runs the main thread's posted work until the condition holds (or half a minute passes).
     bool pumpUntil(const std::function<bool()>& done) {
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!done() && std::chrono::steady_clock::now() < until) {
-            platform::RunLoop::main().runPosted();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
+        return testing_support::pollUntil(
+            [&] {
+                if (done()) return true;
+                platform::RunLoop::main().runPosted();
+                return false;
+            },
+            std::chrono::seconds(30), std::chrono::milliseconds(1));
     }
 
     RGBA drawnColour(Texture2D* t) {

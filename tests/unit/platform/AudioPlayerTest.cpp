@@ -75,12 +75,13 @@ TEST(AudioPlayerTest, AStoppedTracksSamplesAreLetGoOnceItsFadeIsOver) {
         << "earlier music still sounds";
     // The main loop's passes until the samples held come down to `bytes` (or the deadline).
     auto passesUntil = [](size_t bytes) {
-        const auto deadline = std::chrono::steady_clock::now() +
-                              std::chrono::duration<double>(testing_support::kMixDeadlineSeconds);
-        while (platform::AudioPlayer::decodedTrackBytes() > bytes && std::chrono::steady_clock::now() < deadline) {
-            platform::RunLoop::main().runPosted();
-            SDL_Delay(5);
-        }
+        testing_support::pollUntil(
+            [bytes] {
+                if (platform::AudioPlayer::decodedTrackBytes() <= bytes) return true;
+                platform::RunLoop::main().runPosted();
+                return false;
+            },
+            std::chrono::duration<double>(testing_support::kMixDeadlineSeconds));
         return platform::AudioPlayer::decodedTrackBytes();
     };
     passesUntil(0);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "SystemSound.h"
+#include "TestSupport.h"
 
 namespace testing_support {
 
@@ -43,16 +44,12 @@ public:
     // thread has not got that far by the deadline.
     bool recordFor(double seconds) {
         const size_t wanted = (frames() + framesOf(seconds)) * static_cast<size_t>(channels_);
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::duration<double>(kMixDeadlineSeconds);
-        for (;;) {
-            {
+        return pollUntil(
+            [&] {
                 std::lock_guard<std::mutex> lock(mutex_);
-                if (samples_.size() >= wanted) return true;
-            }
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            SDL_Delay(5);
-        }
+                return samples_.size() >= wanted;
+            },
+            std::chrono::duration<double>(kMixDeadlineSeconds));
     }
     size_t frames() const {
         std::lock_guard<std::mutex> lock(mutex_);

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
-#include <sstream>
 
 #include "AtomicFile.h"
 #include "Paths.h"
@@ -16,16 +15,10 @@
 namespace fs = std::filesystem;
 using platform::UserDefaults;
 using testing_support::LogCapture;
+using testing_support::readText;
 using testing_support::TempDir;
 
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void writeFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -115,7 +108,7 @@ TEST_F(UserDefaultsTest, UnreadableFileIsKeptAsideAndTheStoreStartsEmpty) {
         ASSERT_EQ(log.lines().size(), 1u);
         EXPECT_NE(log.lines()[0].find("kept aside as " + aside), std::string::npos) << log.lines()[0];
         for (int earlier = 1; earlier <= n; ++earlier)
-            EXPECT_EQ(readFile(platform::corruptName(file(), earlier)), cases[earlier - 1]);
+            EXPECT_EQ(readText(platform::corruptName(file(), earlier)), cases[earlier - 1]);
 
         store.setInteger(3, "m_mode");
         ASSERT_TRUE(store.synchronize());
@@ -177,8 +170,8 @@ TEST_F(UserDefaultsTest, AStoreThatIsNotOursToReplaceIsLeftAsItIsAndNeverSavedOv
         EXPECT_EQ(after.permissions(), before[i].permissions());
         if (i + 1 < paths.size()) EXPECT_FALSE(fs::exists(platform::corruptName(paths[i], 1)));
     }
-    EXPECT_EQ(readFile(paths[0]), R"({"m_coin": 900})");
-    EXPECT_EQ(readFile(paths.back()), "{");
+    EXPECT_EQ(readText(paths[0]), R"({"m_coin": 900})");
+    EXPECT_EQ(readText(paths.back()), "{");
 }
 
 TEST_F(UserDefaultsTest, ASaveLargerThanTheLimitIsRefusedAndThePreviousFileKept) {
@@ -196,7 +189,7 @@ TEST_F(UserDefaultsTest, ASaveLargerThanTheLimitIsRefusedAndThePreviousFileKept)
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_NE(log.lines()[0].find("would be larger than 1 MB); the previous file is kept"), std::string::npos)
         << log.lines()[0];
-    EXPECT_EQ(readFile(file()), text);
+    EXPECT_EQ(readText(file()), text);
     EXPECT_EQ(UserDefaults(file()).stringForKey("isset_8"), "1") << "the next start still reads it";
 }
 
@@ -204,7 +197,7 @@ TEST_F(UserDefaultsTest, FailureBetweenWritingAndRenamingLeavesThePreviousFileWh
     UserDefaults store(file());
     store.setInteger(100, "m_coin");
     ASSERT_TRUE(store.synchronize());
-    const std::string before = readFile(file());
+    const std::string before = readText(file());
 
     store.setInteger(250, "m_coin");
     store.setInteger(9, "m_stage");
@@ -217,7 +210,7 @@ TEST_F(UserDefaultsTest, FailureBetweenWritingAndRenamingLeavesThePreviousFileWh
     });
     EXPECT_FALSE(store.synchronize());
     EXPECT_TRUE(hookRan);
-    EXPECT_EQ(readFile(file()), before);
+    EXPECT_EQ(readText(file()), before);
     EXPECT_EQ(UserDefaults(file()).integerForKey("m_coin"), 100);
     EXPECT_FALSE(UserDefaults(file()).hasKey("m_stage"));
 

@@ -188,9 +188,8 @@ TEST_F(MusicTest, RepeatCountIsHonoured) {
 
     // Played once, the track ends by itself.
     music->playMusicWithKey("BGM_SHORT", 0);
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::duration<double>(testing_support::kMixDeadlineSeconds);
-    while (playing() && std::chrono::steady_clock::now() < deadline) SDL_Delay(10);
+    testing_support::pollUntil([this] { return !playing(); },
+                               std::chrono::duration<double>(testing_support::kMixDeadlineSeconds));
     EXPECT_FALSE(playing());
 
     // -1 keeps it going long past its length, until it is stopped.
